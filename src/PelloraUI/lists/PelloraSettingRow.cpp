@@ -4,6 +4,7 @@
 #include "PelloraUI/tokens/PelloraBundle.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/FocusVisibility.h"
 
 #include <QPainter>
 #include <cmath>
@@ -97,6 +98,13 @@ QSize PelloraSettingRow::sizeHint() const
 {
     const QSizeF fits = sizeThatFits(QSizeF(-1, -1));
     return QSize(int(fits.width()), int(fits.height()));
+}
+
+QPainterPath PelloraSettingRow::focusHaloShape() const
+{
+    if (!(focusPolicy() & Qt::TabFocus))
+        return {};
+    return ui::outsideFocusRingShape(bounds(), cornerRadius());
 }
 
 void PelloraSettingRow::layoutSubviews()

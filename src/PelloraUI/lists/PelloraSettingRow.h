@@ -51,6 +51,8 @@ public:
 protected:
     void layoutSubviews() override;
     void stateDidChange() override;
+    // The ring runs round the row, outside it: the title and the chevron meet its edges.
+    QPainterPath focusHaloShape() const override;
 
 private:
     void refresh();

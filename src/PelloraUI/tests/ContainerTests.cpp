@@ -1,7 +1,10 @@
+#include "PelloraUI/cells/PelloraTakeTile.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
+#include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/earnings/PelloraStatsView.h"
 #include "PelloraUI/intro/PelloraPhoneView.h"
 #include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/presentation/PelloraDesktopToolbar.h"
 #include "PelloraUI/presentation/PelloraFooterBar.h"
 #include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -205,6 +208,42 @@ TEST_F(ContainerFixture, StatsColumnsAndHairlines)
     ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
     ui::test::drainEvents();
     EXPECT_EQ(stats.axis(), PelloraStatsView::Axis::horizontal);
+}
+
+// Views that swap or add their pieces and ask for a layout, changed while a paint is due:
+// the first paint is the laid-out view (before, the new stats, controls and length were
+// painted piled at their parent's corner for a frame).
+TEST_F(ContainerFixture, NewPiecesArePaintedLaidOut)
+{
+    ui::View window;
+    window.setBackgroundColor(QColor(Qt::white));
+    auto* stats = new PelloraStatsView(theme);
+    stats->setParent(&window);
+    stats->setStats({{"$1,204", "Earned"}});
+    ui::setFrame(stats, QRectF(0, 0, 360, 80));
+    auto* toolbar = new PelloraDesktopToolbar(theme);
+    toolbar->setParent(&window);
+    toolbar->setTitle(QStringLiteral("Your videos"));
+    ui::setFrame(toolbar, QRectF(0, 90, 360, 52));
+    auto* tile = new PelloraTakeTile(theme);
+    tile->setParent(&window);
+    ui::setFrame(tile, QRectF(0, 150, 120, 160));
+    ui::test::showWindow(&window, QSize(360, 320));
+    const auto button = [this](PelloraSymbol symbol, const char* name) {
+        return new PelloraIconButton(theme, PelloraIconButton::Style::round, symbol, QString::fromLatin1(name), {});
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"stats", [&] { stats->setStats({{"$1,204", "Earned"}, {"38", "Videos"}, {"12", "Payouts"}}); }},
+        {"toolbar controls", [&] { toolbar->setControls({button(PelloraSymbol::add, "Add"), button(PelloraSymbol::search, "Find")}); }},
+        {"toolbar title", [&] { toolbar->setTitle(QStringLiteral("Trip to the lake")); }},
+        {"tile length", [&] { tile->setLength(QStringLiteral("1:05")); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const QRect differs = ui::test::firstPaintDiffers(&window, change);
+        EXPECT_TRUE(differs.isEmpty()) << name << ": the first paint differs from the laid-out view over "
+                                       << differs.width() << "x" << differs.height() << " at " << differs.x() << ","
+                                       << differs.y();
+    }
 }
 
 TEST_F(ContainerFixture, StatsFigureShrinksToFitButNotBelowSixtyPercent)

@@ -6,6 +6,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +73,30 @@ TEST_F(SettingFixture, SettingRowsAreInertClosedOrOpen)
     EXPECT_FALSE(row.value());
     EXPECT_TRUE(row.accessibilityValue().isEmpty());
     EXPECT_GE(row.sizeHint().height(), 52);
+}
+
+// A row that opens, reached by Tab, in a group exactly its size: its ring runs outside it,
+// whole, and leaves the title and the chevron (which meet its edges) as they were. Before,
+// the ring ran inside the row, over the title's first letter and the chevron.
+TEST_F(SettingFixture, AFocusedRowsRingRunsOutsideItsTitleAndChevron)
+{
+    ui::View window;
+    window.setBackgroundColor(QColor(Qt::white));
+    auto* group = new ui::View(&window);
+    ui::setFrame(group, QRectF(20, 20, 280, 52));
+    auto* row = new PelloraSettingRow(theme, QStringLiteral("Quality"));
+    row->setParent(group);
+    row->setOpens(true);
+    row->setValue(QStringLiteral("1080p"));
+    ui::setFrame(row, QRectF(0, 0, 280, 52));
+    ui::test::showWindow(&window, QSize(320, 92));
+    window.activateWindow();
+    ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+    const QImage unfocused = ui::test::render(&window);
+    ui::test::typeKey(&window, Qt::Key_Tab);
+    ASSERT_TRUE(row->hasFocus());
+    ui::test::saveScreenshot(ui::test::render(&window), QStringLiteral("setting-row-focused"));
+    EXPECT_EQ(ui::test::ringOutsideFaults(&window, row, unfocused).join(QLatin1String("; ")).toStdString(), "");
 }
 
 TEST_F(SettingFixture, ALongValueKeepsOneLineAndTheTitleGivesWay)

@@ -145,13 +145,7 @@ TEST_F(StateFixture, ANewStateIsLaidOutBeforeItsFirstPaint)
         {"noResults", State::noResults(PelloraSymbol::search, "No videos match", "lake")},
     };
     for (const auto& [name, next] : cases) {
-        // The paint is asked first; the state comes ahead of it in the same turn.
-        window.update();
-        QMetaObject::invokeMethod(&window, [&, next = next] { view->setState(next); }, Qt::QueuedConnection);
-        QCoreApplication::processEvents();
-        const QImage firstPaint = ui::test::shownOnScreen(&window);
-        ui::test::drainEvents();
-        const QRect differs = ui::test::areaThatDiffers(firstPaint, ui::test::render(&window), 24);
+        const QRect differs = ui::test::firstPaintDiffers(&window, [&, next = next] { view->setState(next); }, 24);
         EXPECT_TRUE(differs.isEmpty()) << name << ": the first paint differs from the laid-out view over "
                                        << differs.width() << "x" << differs.height() << " at " << differs.x() << ","
                                        << differs.y();

@@ -195,4 +195,12 @@ QPainterPath focusRingShape(const QRectF& bounds, double cornerRadius, bool cont
     return continuousCorners ? continuousRoundedRect(ring, radius) : roundedRect(ring, radius);
 }
 
+QPainterPath outsideFocusRingShape(const QRectF& bounds, double cornerRadius)
+{
+    // The light inner line (2.75 wide inside the ring) ends at the bounds.
+    constexpr double outset = 3;
+    const QRectF ring = bounds.adjusted(-outset, -outset, outset, outset);
+    return roundedRect(ring, std::max(4.0, cornerRadius + outset));
+}
+
 } // namespace ui

@@ -46,5 +46,9 @@ void paintFocusRing(QPainter& painter, const QPainterPath& shape, const QColor& 
 void paintDefaultMark(QPainter& painter, const QPainterPath& shape, const QColor& accent);
 // Where a ring runs inside a rounded rectangle's outline, so that none of it is cut off.
 QPainterPath focusRingShape(const QRectF& bounds, double cornerRadius, bool continuousCorners);
+// Where a ring runs just outside `bounds`, clear of what is drawn inside: for a control
+// whose letters reach its edges (no insets and no fill of its own), which a ring inside
+// would cross. Its halo is drawn from the view around it (View).
+QPainterPath outsideFocusRingShape(const QRectF& bounds, double cornerRadius);
 
 } // namespace ui

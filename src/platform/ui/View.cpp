@@ -12,8 +12,10 @@
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 namespace ui {
@@ -33,6 +35,87 @@ QWidget* frontmostChildHit(QWidget* widget, const QPointF& point)
     }
     return nullptr;
 }
+
+// Views whose layout was asked for and has not run yet. A window about to paint runs
+// them first: their posted events come after a paint already due in the same turn, which
+// would show new children piled at their parent's corner for a frame.
+std::unordered_set<View*>& pendingLayouts()
+{
+    // Never destroyed: views that outlive the statics (at exit) still leave it.
+    static auto* views = new std::unordered_set<View*>;
+    return *views;
+}
+
+// How many layouts run now, one inside another. A paint asked at once from inside one (a
+// synchronous repaint) runs no others: they could take apart views the running one is
+// still placing.
+int layoutsRunning = 0;
+
+struct RunningLayout {
+    RunningLayout() { ++layoutsRunning; }
+    ~RunningLayout() { --layoutsRunning; }
+    RunningLayout(const RunningLayout&) = delete;
+    RunningLayout& operator=(const RunningLayout&) = delete;
+};
+
+class LayoutBeforePaint final : public QObject {
+public:
+    using QObject::QObject;
+
+    static void install()
+    {
+        // Once for each application object (it owns the filter).
+        static QPointer<LayoutBeforePaint> installed;
+        if (installed || !QCoreApplication::instance())
+            return;
+        installed = new LayoutBeforePaint(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(installed);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A widget window paints on its update request, and at once when it is exposed.
+        if (pendingLayouts().empty() || layoutsRunning > 0)
+            return false;
+        if (event->type() == QEvent::UpdateRequest && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow())
+                runPendingLayouts([window](const QWidget* view) { return view->window() == window; });
+        } else if (event->type() == QEvent::Expose && watched->isWindowType()) {
+            auto* handle = static_cast<QWindow*>(watched);
+            runPendingLayouts([handle](const QWidget* view) { return view->window()->windowHandle() == handle; });
+        }
+        return false;
+    }
+
+private:
+    template <class InWindow>
+    static void runPendingLayouts(InWindow inWindow)
+    {
+        // Parents first, as their layouts place the children; a layout may ask for others
+        // (a child given new content at the same size), run in the next pass.
+        for (int pass = 0; pass < 4 && !pendingLayouts().empty(); ++pass) {
+            std::vector<std::pair<int, QPointer<View>>> due;
+            for (View* view : pendingLayouts())
+                if (view->isVisible() && inWindow(view))
+                    due.emplace_back(depth(view), view);
+            if (due.empty())
+                return;
+            std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [level, view] : due)
+                if (view)
+                    view->layoutIfNeeded();
+        }
+    }
+
+    static int depth(const QWidget* widget)
+    {
+        int level = 0;
+        for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+            ++level;
+        return level;
+    }
+};
 
 } // namespace
 
@@ -54,8 +137,13 @@ View::~View()
     for (QObject* child : children())
         if (auto* view = dynamic_cast<View*>(child))
             view->parentGoing_ = true;
+    // A halo drawn from a view around this one is not among this one's children.
+    if (halo_ && halo_->parentWidget() != this)
+        delete halo_.data();
     detail::noteView(this, false);
     detail::forgetResolvedTraits(this);
+    if (layoutPending_)
+        pendingLayouts().erase(this);
 }
 
 void View::setAlpha(double alpha)
@@ -150,6 +238,8 @@ void View::setNeedsLayout()
     if (layoutPending_)
         return;
     layoutPending_ = true;
+    pendingLayouts().insert(this);
+    LayoutBeforePaint::install();
     QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
@@ -158,6 +248,8 @@ void View::layoutIfNeeded()
     if (!layoutPending_)
         return;
     layoutPending_ = false;
+    pendingLayouts().erase(this);
+    const RunningLayout running;
     layoutSubviews();
 }
 
@@ -260,16 +352,50 @@ void View::paintEvent(QPaintEvent*)
 
 // The halo's layer: it covers its view, above the view's children, takes no presses and
 // is no element of its own; it draws the view's halo shape as the focus ring, and washed
-// with the accent for the default button's mark.
+// with the accent for the default button's mark. A shape that reaches outside the view (a
+// ring round a control whose letters meet its edges) is drawn from the nearest view
+// around it with room for the whole ring, above that view's children; the layer then
+// follows the views between as they move, show and hide.
 class FocusHaloView final : public View {
 public:
     explicit FocusHaloView(View* owner) : View(owner), owner_(owner)
     {
         setObjectName(QStringLiteral("ui.focusHalo"));
+        // Whose ring it is, where it is drawn from a view around its owner.
+        setProperty("ui.focusHaloOwner", QVariant::fromValue<QObject*>(owner));
         setUserInteractionEnabled(false);
         setAccessibilityElementsHidden(true);
         setGeometry(owner->rect());
     }
+
+    // Puts the layer where the owner's shape shows now, and shows it.
+    void place()
+    {
+        const QRectF shape = owner_->focusHaloShape().boundingRect();
+        // The pen's half width and its antialiasing beyond the shape.
+        const QRect area = shape.adjusted(-2, -2, 2, 2).toAlignedRect();
+        QWidget* host = owner_;
+        std::vector<QPointer<QWidget>> between;
+        if (!QRectF(owner_->rect()).contains(shape)) {
+            for (QWidget* up = owner_->parentWidget(); up; up = up->parentWidget()) {
+                if (host != owner_)
+                    between.emplace_back(host);
+                host = up;
+                if (up->isWindow() || up->rect().contains(area.translated(owner_->mapTo(up, QPoint()))))
+                    break;
+            }
+        }
+        follow(std::move(between));
+        if (parentWidget() != host)
+            setParent(host);
+        setGeometry(host == owner_ ? owner_->rect() : area.translated(owner_->mapTo(host, QPoint())));
+        raise();
+        // Drawn from elsewhere, it shows only while its owner does.
+        setVisible(!drawsOutsideOwner() || owner_->isVisibleTo(host));
+        update();
+    }
+
+    bool drawsOutsideOwner() const { return parentWidget() != owner_; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -278,6 +404,8 @@ protected:
         if (halo.isEmpty())
             return;
         QPainter painter(this);
+        if (drawsOutsideOwner())
+            painter.translate(owner_->mapTo(parentWidget(), QPoint()) - pos());
         const QColor accent = SystemColor::systemBlue().qColor(owner_->traitCollection());
         // The default button's mark is a fill, the focus a line: told apart at a glance,
         // and both show on a default button that has the focus.
@@ -287,8 +415,37 @@ protected:
             paintFocusRing(painter, halo, accent);
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A view between the owner and the layer's host moved, resized, showed or hid.
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            owner_->updateHaloLayer();
+            break;
+        default:
+            break;
+        }
+        return View::eventFilter(watched, event);
+    }
+
 private:
+    void follow(std::vector<QPointer<QWidget>> between)
+    {
+        if (between == between_)
+            return;
+        for (const QPointer<QWidget>& view : between_)
+            if (view)
+                view->removeEventFilter(this);
+        between_ = std::move(between);
+        for (const QPointer<QWidget>& view : between_)
+            view->installEventFilter(this);
+    }
+
     View* owner_;
+    std::vector<QPointer<QWidget>> between_;
 };
 
 void View::showHalo(bool shown)
@@ -306,12 +463,9 @@ void View::showDefaultMark(bool shown)
 void View::updateHaloLayer()
 {
     if ((haloForFocus_ || defaultMark_) && !focusHaloShape().isEmpty()) {
-        if (!halo_ || halo_->parentWidget() != this)
+        if (!halo_)
             halo_ = new FocusHaloView(this);
-        halo_->setGeometry(rect());
-        halo_->raise();
-        halo_->show();
-        halo_->update();
+        static_cast<FocusHaloView*>(halo_.data())->place();
     } else if (halo_) {
         halo_->hide();
     }
@@ -363,25 +517,29 @@ bool View::focusNextPrevChild(bool next)
 void View::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    layoutPending_ = false;
+    if (layoutPending_) {
+        layoutPending_ = false;
+        pendingLayouts().erase(this);
+    }
     // A layout may resize the view itself (a sheet fitting its content); Qt sends no
     // second resize event for that, so lay out again for the new size.
     QSize laidOut;
     for (int pass = 0; pass < 3 && laidOut != size(); ++pass) {
         laidOut = size();
+        const RunningLayout running;
         layoutSubviews();
     }
     updateShadowArea();
-    if (halo_ && halo_->isVisibleTo(this)) {
-        halo_->setGeometry(rect());
-        halo_->raise();
-    }
+    if (halo_ && (haloForFocus_ || defaultMark_))
+        updateHaloLayer();
 }
 
 void View::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     updateShadowArea();
+    if (halo_ && (haloForFocus_ || defaultMark_) && static_cast<FocusHaloView*>(halo_.data())->drawsOutsideOwner())
+        updateHaloLayer();
 }
 
 bool View::event(QEvent* event)
@@ -392,6 +550,10 @@ bool View::event(QEvent* event)
     }
     if (event->type() == QEvent::Show)
         tintColorDidChange();
+    // A halo drawn from a view around this one shows and hides with this one.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && halo_
+        && static_cast<FocusHaloView*>(halo_.data())->drawsOutsideOwner() && (haloForFocus_ || defaultMark_))
+        updateHaloLayer();
     // Qt paints again only the view's own area where it shows or hides; its shadow lies
     // outside it, in the parent's paint.
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide)

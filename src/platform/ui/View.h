@@ -91,7 +91,9 @@ public:
     SubscriptionBag& subscriptions() { return subscriptions_; }
 
     // MARK: Layout
-    // Asks for layoutSubviews() on a later turn (once, however often it is asked).
+    // Asks for layoutSubviews() on a later turn (once, however often it is asked), or
+    // before the view's window paints if that comes first: a paint already due in this
+    // turn never shows the view's new children unplaced.
     void setNeedsLayout();
     // Runs a pending layoutSubviews() now.
     void layoutIfNeeded();

@@ -216,6 +216,30 @@ TEST_F(AutoEditRoutingTest, AStartSendsTheClipsOptionsAndLimitsAndPopsBackToTheO
     EXPECT_EQ(PelloraUI::PelloraHaptics::shared().last()->haptic, PelloraUI::PelloraHaptic::success);
 }
 
+// The advanced options are pushed on the sheet's stack: Escape there goes back to the sheet,
+// as the back button does, keeping the sheet and its choices; a second Escape closes it.
+// Before, the first Escape closed the whole sheet.
+TEST_F(AutoEditRoutingTest, EscapeOnTheAdvancedOptionsGoesBackToTheSheet)
+{
+    const auto model = factory().present(AutoEditOrigin::footage(takeIds, std::nullopt), AutoEditRouter::Finishing::versions(), home);
+    ui::test::drainEvents();
+    auto* sheet = sheetOf(home);
+    ASSERT_TRUE(sheet);
+    auto* navigation = dynamic_cast<ui::NavigationController*>(home->presentedViewController());
+    model->showAdvanced();
+    ui::test::drainEvents();
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    QWidget* focus = window->focusWidget();
+    QWidget* advanced = navigation->topViewController()->view();
+    ui::test::keyClick(focus && advanced->isAncestorOf(focus) ? focus : advanced, Qt::Key_Escape);
+    ui::test::drainEvents();
+    ASSERT_EQ(home->presentedViewController(), navigation) << "the sheet stays";
+    EXPECT_EQ(navigation->topViewController(), sheet);
+
+    ui::test::keyClick(sheet->view(), Qt::Key_Escape);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !home->presentedViewController(); }));
+}
+
 TEST_F(AutoEditRoutingTest, TakesStillUploadingQueueTheEditAndTheVideoPageTellsSo)
 {
     const QString video = freshId();

@@ -392,6 +392,16 @@ bool NavigationController::eventFilter(QObject* watched, QEvent* event)
     return ViewController::eventFilter(watched, event);
 }
 
+bool NavigationController::accessibilityPerformEscape()
+{
+    if (isInTransition())
+        return stack_.size() >= 2;
+    if (!isBackButtonShown())
+        return false;
+    popViewController(true);
+    return true;
+}
+
 bool NavigationController::isBackButtonShown() const
 {
     ViewController* top = topViewController();

@@ -94,6 +94,11 @@ public:
     // decides whether the bar shows its scroll-edge look; null when it has none.
     QWidget* observedScrollView() const { return observedScroll_; }
 
+    // Escape on a pushed screen goes back one, as its back button does, where the button
+    // shows (a sheet holding the stack stays); on the first screen, or with the button
+    // hidden, it is left to what holds the stack. A push or pop under way takes it.
+    bool accessibilityPerformEscape() override;
+
     // The top screen's preferred content size, taller by the bar, becomes the stack's
     // (a sheet showing the stack is sized after it).
     void childPreferredContentSizeDidChange(ViewController* child) override;

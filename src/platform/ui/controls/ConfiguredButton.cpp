@@ -1,5 +1,6 @@
 #include "platform/ui/controls/ConfiguredButton.h"
 
+#include "platform/ui/FocusVisibility.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/controls/Shapes.h"
 #include "platform/ui/parts/FrameClock.h"
@@ -411,6 +412,14 @@ void ConfiguredButton::layOutBesideTitleLines(const QRectF& content, const QSize
 QPainterPath ConfiguredButton::focusHaloShape() const
 {
     const double radius = std::max(style_.focusHaloMinimumRadius, shown_ ? shown_->cornerRadius : 0.0);
+    // A clear button whose title reaches its edges ("Select All" with no insets) takes
+    // its ring outside them: one inside would be drawn over the letters.
+    if (shown_ && !shown_->background && room_ == 0) {
+        const EdgeInsets insets = contentInsets();
+        constexpr double ringReach = 4;
+        if (std::min({insets.top, insets.left, insets.bottom, insets.right}) < ringReach)
+            return outsideFocusRingShape(bounds(), radius);
+    }
     return shape(bounds().adjusted(room_ + 1, room_ + 1, -room_ - 1, -room_ - 1), radius);
 }
 

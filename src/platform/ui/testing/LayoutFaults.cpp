@@ -161,7 +161,9 @@ bool showsText(const QWidget* widget)
 // A frame no shown sibling can meet: a hairline, a scroll bar, nothing.
 bool takesNoRoom(const QWidget* widget)
 {
-    return widget->width() <= 1 || widget->height() <= 1 || qobject_cast<const QScrollBar*>(widget) != nullptr;
+    // A focus ring's layer drawn round a control lies over what is beside it by design.
+    return widget->width() <= 1 || widget->height() <= 1 || qobject_cast<const QScrollBar*>(widget) != nullptr
+           || widget->objectName() == QLatin1String("ui.focusHalo");
 }
 
 // " (x,y wxh in WxH)": a frame within its ancestor's size, as the faults say them.

@@ -162,12 +162,54 @@ void useLook(const ShownLook& look)
     });
 }
 
+QWidget* focusHalo(const QWidget* view)
+{
+    if (auto* inside = view->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly))
+        return inside;
+    for (const QWidget* up = view->parentWidget(); up; up = up->parentWidget())
+        for (auto* layer : up->findChildren<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly))
+            if (layer->property("ui.focusHaloOwner").value<QObject*>() == view)
+                return layer;
+    return nullptr;
+}
+
+QStringList ringOutsideFaults(QWidget* window, const QWidget* control, const QImage& unfocused)
+{
+    QStringList faults;
+    const QImage focused = render(window);
+    const QRect at(control->mapTo(window, QPoint()), control->size());
+    if (const QRect over = areaThatDiffers(focused.copy(at), unfocused.copy(at)); !over.isEmpty())
+        faults << QStringLiteral("the ring lies over the control over %1x%2 at %3,%4")
+                      .arg(over.width())
+                      .arg(over.height())
+                      .arg(over.x())
+                      .arg(over.y());
+    const QColor accent = SystemColor::systemBlue().qColor(traitCollection(window));
+    const QPoint middle = at.center();
+    for (const QPoint& point : {QPoint(middle.x(), at.top() - 3), QPoint(middle.x(), at.bottom() + 3),
+                                QPoint(at.left() - 3, middle.y()), QPoint(at.right() + 3, middle.y())})
+        if (!isNear(focused.pixelColor(point), accent, 40))
+            faults << QStringLiteral("no ring at %1,%2").arg(point.x()).arg(point.y());
+    return faults;
+}
+
 QImage shownOnScreen(QWidget* window)
 {
     QWindow* handle = window ? window->windowHandle() : nullptr;
     if (!handle || !handle->screen())
         return {};
     return handle->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QRect firstPaintDiffers(QWidget* window, const std::function<void()>& change, int tolerance)
+{
+    // The paint is asked first; the change comes ahead of it in the same turn.
+    window->update();
+    QMetaObject::invokeMethod(window, change, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    const QImage firstPaint = shownOnScreen(window);
+    drainEvents();
+    return areaThatDiffers(firstPaint, shownOnScreen(window), tolerance);
 }
 
 QRect areaThatDiffers(const QImage& a, const QImage& b, int tolerance)
@@ -294,7 +336,7 @@ QStringList buttonBehaviourFaults(const QString& name, const std::function<Contr
     if (!button->hasFocus()) {
         faults << QStringLiteral("takes no keyboard focus");
     } else {
-        const auto* ring = button->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+        const auto* ring = focusHalo(button);
         const QImage focused = render(&window);
         if (!ring || !ring->isVisible() || focused == unfocused)
             faults << QStringLiteral("shows no focus ring");

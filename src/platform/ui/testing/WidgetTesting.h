@@ -108,9 +108,21 @@ void useLook(const ShownLook& look);
 // What the window system shows of the top-level `window` now: its backing store, as
 // the window was painted bit by bit (not painted afresh, as render() does).
 QImage shownOnScreen(QWidget* window);
+// The layer that draws `view`'s focus ring or default mark: among its children, or for a
+// ring outside its bounds among a view's around it; null when it has none.
+QWidget* focusHalo(const QWidget* view);
+// What is wrong with the focus ring of `control` in the shown `window`, focused now, as a
+// ring drawn outside its bounds: `unfocused` (the window before) and the window now must
+// agree over the control, and each side of the ring must show just outside it in the
+// accent. Empty when nothing is.
+QStringList ringOutsideFaults(QWidget* window, const QWidget* control, const QImage& unfocused);
 // The bounds of the pixels of two pictures that differ by more than `tolerance` in a
 // channel; the whole of both when their sizes differ, empty when none does.
 QRect areaThatDiffers(const QImage& a, const QImage& b, int tolerance = 3);
+// Where the shown `window` first paints `change` otherwise than it shows once settled,
+// the change made in the same turn of the event loop as a paint already due, ahead of
+// it; empty when the first paint is the settled view.
+QRect firstPaintDiffers(QWidget* window, const std::function<void()>& change, int tolerance = 8);
 
 // Where the focus of `window` lands after each of `presses` Tabs typed into it (Shift+Tab
 // when `back`), from where it is now; the window's focus widget before the first press

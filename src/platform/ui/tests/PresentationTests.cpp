@@ -331,6 +331,55 @@ TEST(PresentationTest, EscapeInsideASheetIsTheUsersDismissalWhereTheSheetAsks)
     }
 }
 
+// A sheet that holds a navigation stack: Escape on a pushed screen goes back one, as its
+// back button does; on the stack's first screen, or a pushed one that hides its back
+// button, it closes the sheet. The focus inside the pushed screen or on nothing.
+TEST(PresentationTest, EscapeOnAScreenPushedInsideASheetGoesBackOne)
+{
+    struct Case {
+        const char* name;
+        bool hidesBack;
+        bool focusInside;
+        std::vector<std::size_t> depths; // after each Escape; 0: the sheet closed
+    };
+    const std::vector<Case> cases{
+        {"focus inside", false, true, {2, 1, 0}},
+        {"nothing focused", false, false, {2, 1, 0}},
+        {"the back button hidden", true, true, {0}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Stage stage;
+        DetentLog log;
+        auto* stack = new ui::NavigationController(new ui::ViewController());
+        QPointer<ui::NavigationController> alive = stack;
+        auto* sheet = ui::SheetPresentationController::configurePageSheet(stack, {fixedDetent("fit", 300.0)});
+        sheet->setDelegate(&log);
+        sheet->setDismissesOnEscape(true);
+        stage.root->present(stack, false);
+        stack->pushViewController(new ui::ViewController(), false);
+        auto* top = new ui::ViewController();
+        top->navigationItem().hidesBackButton = test.hidesBack;
+        stack->pushViewController(top, false);
+        drainEvents();
+        auto* field = new ui::View(top->view());
+        field->setFocusPolicy(Qt::StrongFocus);
+        field->show();
+        if (test.focusInside)
+            field->setFocus(Qt::TabFocusReason);
+        for (std::size_t depth : test.depths) {
+            QWidget* target = alive && alive->topViewController() ? alive->topViewController()->view() : nullptr;
+            ASSERT_TRUE(target);
+            keyClick(target, Qt::Key_Escape);
+            drainEvents();
+            const bool shown = alive && stage.root->presentedViewController() == alive;
+            EXPECT_EQ(shown ? alive->viewControllers().size() : 0u, depth);
+        }
+        EXPECT_EQ(log.entries, std::vector<std::string>{"dismissed"});
+        drainAndDelete();
+    }
+}
+
 // Once the sheet has gone, its view no longer hands Escape to it.
 TEST(PresentationTest, ADismissedSheetTakesNoMoreEscapes)
 {

@@ -1,4 +1,5 @@
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ConfiguredButton.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/DrawnStandardIcons.h"
 #include "platform/ui/FileDialogSizing.h"
@@ -320,6 +321,86 @@ TEST(ViewTest, OnlyViewsThatSaySoReportAHeightForWidth)
         QSize sizeHint() const override { return QSize(10, 17); }
     } plain;
     EXPECT_EQ(plain.heightForWidth(300), 17);
+}
+
+// A view that puts coloured swatches in a row: a new count makes new swatches and asks for
+// a layout, as the kit's views do when they swap their pieces.
+class Swatches : public ui::View {
+public:
+    using View::View;
+    Swatches* inner = nullptr;
+
+    void setCount(int count)
+    {
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        inner = nullptr;
+        for (int index = 0; index < count; ++index) {
+            auto* swatch = new ui::View(this);
+            swatch->setBackgroundColor(QColor::fromHsv(index * 60 % 360, 200, 220));
+            swatch->show();
+        }
+        setNeedsLayout();
+    }
+    // The last swatch holds swatches of its own, whose count its owner gives as it lays
+    // it out: the inner view's layout is asked during this one's.
+    void setInnerCount(int count)
+    {
+        innerCount_ = count;
+        setNeedsLayout();
+    }
+
+protected:
+    void layoutSubviews() override
+    {
+        const auto swatches = findChildren<ui::View*>(Qt::FindDirectChildrenOnly);
+        double x = 8;
+        for (ui::View* swatch : swatches) {
+            ui::setFrame(swatch, QRectF(x, 8, 40, 40));
+            x += 48;
+        }
+        if (innerCount_ > 0 && !swatches.isEmpty()) {
+            if (!inner) {
+                inner = new Swatches(swatches.back());
+                inner->setBackgroundColor(QColor(Qt::black));
+                ui::setFrame(inner, QRectF(0, 0, 40, 40));
+                inner->show();
+            }
+            // The same size as before: only its own layout places what it now holds.
+            inner->setCount(innerCount_);
+        }
+    }
+
+private:
+    int innerCount_ = 0;
+};
+
+// A change made while a paint is due (in the same turn of the event loop, ahead of the
+// paint) is painted laid out: the window runs the layouts asked for before it paints,
+// those its views ask for as they lay out included. Before, the new pieces showed piled
+// at their parent's corner for one frame.
+TEST(ViewTest, AChangeDueBeforeAPaintIsPaintedLaidOut)
+{
+    ui::View window;
+    window.setBackgroundColor(QColor(Qt::white));
+    auto* swatches = new Swatches(&window);
+    ui::setFrame(swatches, QRectF(0, 0, 320, 120));
+    swatches->setCount(2);
+    showWindow(&window, QSize(320, 120));
+    drainEvents();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"new swatches", [&] { swatches->setCount(5); }},
+        {"an inner view's own layout asked during its parent's", [&] { swatches->setInnerCount(1); }},
+        {"both", [&] {
+             swatches->setCount(3);
+             swatches->setInnerCount(2);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        const QRect differs = firstPaintDiffers(&window, change);
+        EXPECT_TRUE(differs.isEmpty()) << name << ": the first paint differs from the laid-out view over "
+                                       << differs.width() << "x" << differs.height() << " at " << differs.x()
+                                       << "," << differs.y();
+    }
 }
 
 // A row hidden or shown after the stack was laid out gives up or takes its room at the
@@ -801,6 +882,46 @@ TEST(FocusRingTest, ShowsOnlyWhileTheLastInputWasAKey)
     EXPECT_TRUE(ringShown(second));
     ui::test::tap(&window, QPointF(150, 110));
     EXPECT_FALSE(ringShown(second));
+}
+
+// A clear button whose title meets its edges (no insets) takes its ring outside them, in
+// full though it sits in a row exactly its height: the letters stay as they were, and the
+// ring follows the row as it moves and goes as the button hides. Before, the ring ran
+// inside the button, over the first and last letters.
+TEST(FocusRingTest, AButtonWithNoInsetsHasItsRingOutsideItsLetters)
+{
+    ui::View window;
+    window.setBackgroundColor(QColor(Qt::white));
+    auto* row = new ui::View(&window);
+    auto* button = new ui::ConfiguredButton({}, row);
+    ui::ButtonConfiguration look;
+    look.title = QStringLiteral("Select All");
+    look.foreground = QColor(Qt::black);
+    look.contentInsets = ui::EdgeInsets{};
+    button->setButtonConfiguration(look);
+    const QSize size = button->sizeHint();
+    ui::setFrame(row, QRectF(QPointF(30, 30), QSizeF(size.width() + 20, size.height())));
+    ui::setFrame(button, QRectF(QPointF(10, 0), QSizeF(size)));
+    showWindow(&window, QSize(size.width() + 100, size.height() + 80));
+    window.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == &window; }));
+    const QImage unfocused = render(&window);
+    typeKey(&window, Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    saveScreenshot(render(&window), QStringLiteral("no-insets-button-focused"));
+    EXPECT_EQ(ringOutsideFaults(&window, button, unfocused).join(QLatin1String("; ")).toStdString(), "");
+    ui::setFrame(row, QRectF(QPointF(30, 50), QSizeF(size.width() + 20, size.height())));
+    const QImage moved = render(&window);
+    button->clearFocus();
+    const QImage movedUnfocused = render(&window);
+    button->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ringOutsideFaults(&window, button, movedUnfocused).join(QLatin1String("; ")).toStdString(), "")
+        << "after its row moved";
+    EXPECT_TRUE(areaThatDiffers(moved, render(&window)).isEmpty()) << "the ring followed the row as it moved";
+    button->hide();
+    const QImage hidden = render(&window);
+    const QColor accent = ui::SystemColor::systemBlue().qColor(ui::traitCollection(&window));
+    EXPECT_FALSE(isNear(hidden.pixelColor(QPoint(40 + size.width() / 2, 50 - 3)), accent, 40)) << "the ring went with it";
 }
 
 // A screen's Tab chain in the order its parts read, whatever order they were made in:
