@@ -349,9 +349,13 @@ void Player::Core::videoLoop()
         // undrawn pictures, which changes nothing on screen, before it falls behind; and
         // when even so it costs about a frame and the picture came more than a frame
         // late (below), every picture nothing refers to: a source that keeps up so keeps
-        // every drawn picture.
+        // every drawn picture. A source with no undrawn pictures that costs nearly a
+        // frame with less than half the output queued leaves out every picture nothing
+        // refers to: it never gets ahead, so a cut coming up is never readied and is read
+        // cold at its time (a camera's 4K take on two cores with one busy, held at its
+        // first cut), and the next dear picture lags.
         bool costsAFrame = false;
-        if (fewer != Fewer::unreferenced && undrawnToSpare && frame) {
+        if (fewer != Fewer::unreferenced && frame) {
             composeCosts.push_back(std::chrono::duration<double>(clock->now() - composeStart).count());
             if (static_cast<int>(composeCosts.size()) > kLatePictures)
                 composeCosts.pop_front();
@@ -359,7 +363,8 @@ void Player::Core::videoLoop()
                 const double all = std::accumulate(composeCosts.begin(), composeCosts.end(), 0.0);
                 const double dearest = *std::max_element(composeCosts.begin(), composeCosts.end());
                 const double cost = (all - dearest) / (kLatePictures - 1);
-                if (fewer == Fewer::none && cost >= kNearlyAFrame * frameDuration.seconds())
+                if (fewer == Fewer::none && cost >= kNearlyAFrame * frameDuration.seconds()
+                    && (undrawnToSpare || videoOutput->queuedCount() < ahead))
                     decodeFewer();
                 else
                     costsAFrame = fewer == Fewer::undrawn && cost >= kAboutAFrame * frameDuration.seconds();

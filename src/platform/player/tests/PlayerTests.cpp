@@ -700,16 +700,31 @@ TEST_F(PlayerTest, ASourceSlowerToDecodeThanItPlaysDropsPicturesRatherThanLag)
 // picture comes later after its time than the one before, it decodes fewer pictures
 // before it falls far enough behind to skip. The picture on screen stays within three
 // frames of the clock's (the harness shows a picture a decoding step after it is drawn);
-// waiting to fall behind twice, it lagged by six.
+// waiting to fall behind twice, it lagged by six. So too when the pictures come by turns
+// sooner and later, as a decoder's frame threads hand them out in pairs (a 4K take on two
+// cores): their lateness never rises at every picture, and waiting for it the picture
+// lagged by ten frames; composing costs more than a frame on average with nothing queued.
 TEST_F(PlayerTest, ASourceSlowerToDecodeThanItPlaysDecodesFewerBeforeItFallsFarBehind)
 {
-    int worst = 0;
-    const auto look = [&](const Player& player) {
-        const int due = static_cast<int>(std::floor(player.currentTime().seconds() * 30));
-        worst = std::max(worst, due - shownNumber(player));
+    const std::int64_t frame = 1'000'000'000LL / 30;
+    const struct {
+        const char* name;
+        std::function<std::chrono::nanoseconds(int)> cost;
+    } cases[] = {
+        {"1.2 frames a picture", [=](int) { return std::chrono::nanoseconds(frame * 12 / 10); }},
+        {"0.6 and 1.8 frames by turns",
+         [=](int picture) { return std::chrono::nanoseconds(picture % 2 == 0 ? frame * 6 / 10 : frame * 18 / 10); }},
     };
-    playOnSlowDecoder(numbered(), std::chrono::nanoseconds(1'000'000'000LL * 12 / 10 / 30), seconds(2.5), look);
-    EXPECT_LE(worst, 3) << "the picture on screen lagged by " << worst << " frames";
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        int worst = 0;
+        const auto look = [&](const Player& player) {
+            const int due = static_cast<int>(std::floor(player.currentTime().seconds() * 30));
+            worst = std::max(worst, due - shownNumber(player));
+        };
+        playOnSlowDecoder(numbered(), test.cost, seconds(2.5), look);
+        EXPECT_LE(worst, 3) << "the picture on screen lagged by " << worst << " frames";
+    }
 }
 
 // A 60 fps take drawn at 30 on a decoder that takes 0.55 of a frame a picture: decoding
@@ -798,6 +813,37 @@ TEST_F(PlayerTest, ACutIntoTheMiddleOfASlowSourceIsReadiedAheadAndShowsOnTime)
                       std::chrono::nanoseconds(1'000'000'000LL * 6 / 10 / 30), seconds(1.5), look);
     EXPECT_GT(cutPictures, 0);
     EXPECT_LE(worst, 1.0 / 30 + 1e-6) << "the picture on screen lagged the clock by " << worst * 1000 << " ms";
+}
+
+// A source that only just keeps up, each picture costing nine tenths of a frame or a little
+// more (a camera's 4K take on two cores with one busy), with a cut at 2 s into its middle
+// (source picture 57, nine pictures others refer to past the key frame before it): the
+// output never holds the pictures that readying the cut may wait on, so the cut is read
+// cold at its time, some 500 ms late. Composing that dear with nothing queued ahead, the
+// player leaves out the pictures nothing refers to, gets ahead, readies the cut and shows
+// it on time: the picture on screen never lags the clock by more than a frame.
+TEST_F(PlayerTest, ASourceThatOnlyJustKeepsUpLeavesPicturesOutToReadyTheCutAhead)
+{
+    media::testing::writeTestMedia(
+        path("five-seconds.mp4"),
+        {.frameCount = 150, .frameNumberBars = true, .h264 = true, .maxBFrames = 2, .gopSize = 30});
+    auto composition = std::make_shared<media::Composition>();
+    const auto video = test::firstTrack(path("five-seconds.mp4"), media::MediaType::video);
+    const auto track = composition->addMutableTrack(media::MediaType::video);
+    track->insertTimeRange({seconds(3), seconds(2)}, video, MediaTime::zero());
+    track->insertTimeRange({MediaTime(57, 30), seconds(1)}, video, seconds(2));
+    for (const int hundredths : {90, 95}) {
+        SCOPED_TRACE(hundredths);
+        double worst = 0;
+        const auto look = [&](const Player& player) {
+            const auto frame = player.videoOutput()->currentFrame();
+            ASSERT_TRUE(frame);
+            worst = std::max(worst, (player.currentTime() - frame->time).seconds());
+        };
+        playOnSlowDecoder(std::make_shared<media::PlayerItem>(composition),
+                          std::chrono::nanoseconds(1'000'000'000LL * hundredths / 100 / 30), seconds(2.5), look);
+        EXPECT_LE(worst, 1.0 / 30 + 1e-6) << "the picture on screen lagged the clock by " << worst * 1000 << " ms";
+    }
 }
 
 // The same slow source, the seventh picture decoded (a step readying the cut at 1.5 s) as
