@@ -616,6 +616,10 @@ runtime::Task<void> SyncEngine::applyAnswer(std::shared_ptr<SyncResponse> answer
             SyncCursorStore::advance(QStringLiteral("feed"), answer->cursor, db);
         SyncFeedStore::adopt(answer->feed, db);
         SyncServerDomainStore::replace(answer->domains ? *answer->domains : names, db);
+        // A big page's rows take a while to free: a worker lets them go beside the
+        // commit, not the writer before it (nor the main thread after it).
+        runtime::threadPoolExecutor()->enqueue(
+            [freed = std::make_shared<std::vector<SyncDomainResult>>(std::move(shares))] { freed->clear(); });
     };
     if (deferSync)
         co_await dependencies_.database->writeDeferringSync(std::move(store));

@@ -4,6 +4,8 @@
 #include "YDSync/SyncSchema.h"
 #include "app-sync/KeptDocument.h"
 
+#include <vector>
+
 namespace AppSync {
 
 namespace {
@@ -207,15 +209,21 @@ namespace {
 // million. Kept in the same transaction as the clip's own write by triggers, so nothing
 // that writes the table (the sync, the screens, an older build) can leave it behind.
 // Only text video ids count, compared as stored, as the video list compares them.
+// Counts every video's live clips into the empty count table: what the triggers keep.
+void countLiveClips(sql::Connection& db)
+{
+    db.execute(QStringLiteral(R"(INSERT INTO "clipCountOfVideo" ("projectId", "liveClips"))"
+                              R"( SELECT "projectId", COUNT(*) FROM "clip")"
+                              R"( WHERE "isDeleted" = 0 AND typeof("projectId") = 'text' GROUP BY "projectId")"));
+}
+
 void keepLiveClipCounts(sql::Connection& db)
 {
     if (db.tableExists(QStringLiteral("clipCountOfVideo")))
         return;
     db.execute(QStringLiteral(R"(CREATE TABLE "clipCountOfVideo" ()"
                               R"("projectId" TEXT PRIMARY KEY NOT NULL, "liveClips" INTEGER NOT NULL) WITHOUT ROWID)"));
-    db.execute(QStringLiteral(R"(INSERT INTO "clipCountOfVideo" ("projectId", "liveClips"))"
-                              R"( SELECT "projectId", COUNT(*) FROM "clip")"
-                              R"( WHERE "isDeleted" = 0 AND typeof("projectId") = 'text' GROUP BY "projectId")"));
+    countLiveClips(db);
     const QString added = QStringLiteral(
         R"(INSERT INTO "clipCountOfVideo" ("projectId", "liveClips") SELECT NEW."projectId", 1)"
         R"( WHERE NEW."isDeleted" = 0 AND typeof(NEW."projectId") = 'text')"
@@ -236,6 +244,30 @@ void keepLiveClipCounts(sql::Connection& db)
 }
 
 } // namespace
+
+std::function<void()> setAsideLiveClipCounts(sql::Connection& db)
+{
+    struct Trigger {
+        QString name;
+        QString sql;
+    };
+    std::vector<Trigger> triggers;
+    for (const sql::Row& found : db.fetchAll(QStringLiteral(
+             R"(SELECT name, sql FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'clip')"
+             R"( AND name IN ('clipCountOfVideo_insert', 'clipCountOfVideo_delete', 'clipCountOfVideo_update'))"
+             R"( ORDER BY rowid)")))
+        triggers.push_back({found.get<QString>(0), found.get<QString>(1)});
+    if (triggers.empty())
+        return {};
+    for (const Trigger& trigger : triggers)
+        db.execute(QStringLiteral("DROP TRIGGER %1").arg(sql::quotedIdentifier(trigger.name)));
+    return [&db, triggers = std::move(triggers)] {
+        db.execute(QStringLiteral(R"(DELETE FROM "clipCountOfVideo")"));
+        countLiveClips(db);
+        for (const Trigger& trigger : triggers)
+            db.execute(trigger.sql);
+    };
+}
 
 void openLibraryDatabase(const sql::DatabasePool& database)
 {

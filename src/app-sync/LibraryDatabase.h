@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace AppSync {
 
@@ -63,6 +64,14 @@ sql::Migrator libraryMigrator();
 // library holds, only how fast a large library answers, so a library is given them when
 // it opens rather than by a migration, once per file. Throws what migrating throws.
 void openLibraryDatabase(const sql::DatabasePool& database);
+
+// For a write that brings most of the clip table, inside its transaction: drops the
+// triggers that keep each video's live clip count (a run of them on every row of a first
+// sync's big page costs more than counting the table once) and gives what counts every
+// video again and makes the triggers again from their own SQL once the rows are in. The
+// transaction's rollback brings them back if the write fails. Empty when the library
+// keeps no counts.
+std::function<void()> setAsideLiveClipCounts(sql::Connection& db);
 
 // Rows of the ten synced tables that carry a pending mark (tombstones included).
 // Database errors are thrown; the first failing table ends the count.

@@ -64,6 +64,11 @@ void PelloraClipSyncDomain::afterReset(sql::Connection& db) const
     pruneKeptDocuments(db, LibraryTable::clip, PelloraKeptDocumentKind::clipWords);
 }
 
+std::function<void()> PelloraClipSyncDomain::setAsideUpkeep(sql::Connection& db) const
+{
+    return setAsideLiveClipCounts(db);
+}
+
 qsizetype PelloraClipSyncDomain::textLimit(std::string_view column) const
 {
     if (column == "name")

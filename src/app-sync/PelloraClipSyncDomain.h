@@ -24,6 +24,7 @@ protected:
     void clearEditFlags(PelloraClipRecord& row) const override;
     void dropRowDocuments(const QString& id, sql::Connection& db) const override { dropWordsDocument(id, db); }
     void afterReset(sql::Connection& db) const override;
+    std::function<void()> setAsideUpkeep(sql::Connection& db) const override;
 };
 
 } // namespace AppSync

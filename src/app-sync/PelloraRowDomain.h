@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -176,12 +177,18 @@ public:
         if (result.rows.empty())
             return;
         // A page that brings most of the table (a first sync's big page) builds the
-        // table's plain indexes after its rows rather than keeping them up row by row.
+        // table's plain indexes, and what the domain keeps beside the table, after its
+        // rows rather than keeping them up row by row.
         sql::RebuiltIndexes indexes(db, sql::tableName<Row>(), result.rows.size());
+        std::function<void()> upkeepAgain;
+        if (indexes.bringsMostOfTable())
+            upkeepAgain = setAsideUpkeep(db);
         RowWrite write(db, true);
         for (const auto& row : result.rows)
             storeRow(row, write);
         indexes.build();
+        if (upkeepAgain)
+            upkeepAgain();
     }
 
     void reset(sql::Connection& db) const override
@@ -230,6 +237,10 @@ protected:
     virtual void dropRowDocuments(const QString&, sql::Connection&) const {}
     // After the table was cleared by a reset.
     virtual void afterReset(sql::Connection&) const {}
+    // Before a page that brings most of the table: what the domain keeps up beside the
+    // table row by row (triggers) may be set aside for the page's rows, and the function
+    // given back makes it whole again once they are in. Nothing by default.
+    virtual std::function<void()> setAsideUpkeep(sql::Connection&) const { return {}; }
 
     void rejectGenerically(const YDSync::SyncRejection& rejection, const Row& row, sql::Connection& db) const
     {

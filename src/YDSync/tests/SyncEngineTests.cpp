@@ -9,6 +9,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace YDSync;
@@ -612,6 +617,58 @@ TEST_F(SyncEngineTest, AFailedPageWriteIsPulledAgainWhole)
     EXPECT_EQ(count("SELECT COUNT(*) FROM note"), 250);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ydSyncServerRow"), 250);
     EXPECT_EQ(transport->requests.back().cursor, 200);
+}
+
+// A page's rows, once applied, are let go by a worker beside the commit, not by the
+// writer inside the page's transaction: a big page's take a while to free.
+TEST_F(SyncEngineTest, APagesRowsAreFreedOffTheWriterOnceApplied)
+{
+    struct Freed {
+        std::mutex mutex;
+        std::vector<std::thread::id> threads;
+        std::optional<std::thread::id> writer;
+        bool applied = false;
+        int beforeApplied = 0;
+    };
+    const auto freed = std::make_shared<Freed>();
+    // Rides with each row as a domain's screening would, and says where it went.
+    struct Mark {
+        std::shared_ptr<Freed> freed;
+        ~Mark()
+        {
+            const std::lock_guard lock(freed->mutex);
+            freed->threads.push_back(std::this_thread::get_id());
+            if (!freed->applied)
+                ++freed->beforeApplied;
+        }
+    };
+    service.seed("note", 3);
+    transport->handler = [this, freed](const SyncRequest& request) {
+        SyncResponse response = service.answer(request);
+        for (auto& row : response.rows) {
+            auto mark = std::make_shared<Mark>();
+            mark->freed = freed;
+            row.screened = std::move(mark);
+        }
+        return response;
+    };
+    notes->onApply = [freed](sql::Connection&) {
+        const std::lock_guard lock(freed->mutex);
+        freed->writer = std::this_thread::get_id();
+        freed->applied = true;
+    };
+    startAndWaitForReports(1);
+    ASSERT_TRUE(runUntil([&] {
+        const std::lock_guard lock(freed->mutex);
+        return freed->threads.size() == 3;
+    }));
+    const std::lock_guard lock(freed->mutex);
+    EXPECT_EQ(freed->beforeApplied, 0);
+    ASSERT_TRUE(freed->writer);
+    for (const auto& thread : freed->threads) {
+        EXPECT_NE(thread, *freed->writer);
+        EXPECT_NE(thread, std::this_thread::get_id());
+    }
 }
 
 // Only a page that pulls and has another behind it commits without syncing the log (the

@@ -19,6 +19,10 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 using namespace AppSync;
@@ -576,14 +580,39 @@ std::vector<QString> libraryAfterPage(sql::Connection& db)
     return seen;
 }
 
+// Counts the runs of the live clip count's triggers while `work` writes.
+template <typename Work>
+int liveClipCountTriggerRuns(sql::Connection& db, Work&& work)
+{
+    int runs = 0;
+    sqlite3_trace_v2(
+        db.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void*, void* text) {
+            if (std::string_view(static_cast<const char*>(text)).starts_with("-- TRIGGER clipCountOfVideo_"))
+                ++*static_cast<int*>(context);
+            return 0;
+        },
+        &runs);
+    try {
+        work();
+    } catch (...) {
+        sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    return runs;
+}
+
 } // namespace
 
-// A page bringing most of the clip table builds the table's indexes after its rows; the
-// library it leaves is the one the same rows leave in pages of 500, kept up row by row:
-// a first page, and a reset's page over a library that held more rows than it brings.
-// The page holds a row sent twice (the later wins), deletions of a row earlier in the
-// page and of one the library held, a row that does not read and the service's copy of
-// a row with a local change pending.
+// A page bringing most of the clip table builds the table's indexes and each video's
+// live clip count after its rows; the library it leaves is the one the same rows leave in
+// pages of 500, kept up row by row: a first page, and a reset's page over a library that
+// held more rows than it brings. The page holds a row sent twice (the later wins),
+// deletions of a row earlier in the page and of one the library held, a row that does
+// not read and the service's copy of a row with a local change pending. A small page
+// after it (a new clip, a deletion, a move to another video) is counted by the triggers
+// made again.
 TEST_F(RowDomainsTest, APageOfMostOfTheTableLeavesTheLibraryThatSmallPagesOfItsRowsLeave)
 {
     const PelloraClipSyncDomain clips;
@@ -598,11 +627,23 @@ TEST_F(RowDomainsTest, APageOfMostOfTheTableLeavesTheLibraryThatSmallPagesOfItsR
     page.push_back(serviceRow(R"({"domain":"clip","id":"unread","version":9,"deleted":false,"fields":{"name":1}})"));
     page.push_back(bigPageClip(0, QStringLiteral("Theirs")));
     page.back().id = QStringLiteral("mine");
+    const std::vector<YDSync::SyncRow> after = {
+        bigPageClip(2400, QStringLiteral("New")),
+        serviceRow(QStringLiteral(R"({"domain":"clip","id":"%1","version":9,"deleted":true})")
+                       .arg(bigPageClipId(3))
+                       .toStdString()),
+        serviceRow(QStringLiteral(R"({"domain":"clip","id":"%1","version":9,"deleted":false,"fields":{
+            "name":"Moved","projectId":"P99","contentType":"video/mp4","size":1,"uploadState":"ready",
+            "hasAudio":true,"hasPoster":false,"wordsState":"ready","createdAt":"2025-02-01T00:00:00Z"}})")
+                       .arg(bigPageClipId(8))
+                       .toStdString())};
 
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "a reset's page" : "a first page");
         std::vector<std::vector<QString>> libraries;
+        std::vector<std::vector<QString>> librariesAfter;
         std::vector<qint64> indexRowids;
+        std::vector<int> triggerRuns;
         for (const std::size_t pageRows : {page.size(), std::size_t(500)}) {
             QTemporaryDir folder;
             auto library = openLibrary(folder.filePath("library.sqlite"));
@@ -623,15 +664,26 @@ TEST_F(RowDomainsTest, APageOfMostOfTheTableLeavesTheLibraryThatSmallPagesOfItsR
             library->writeSync([&](sql::Connection& db) {
                 if (reset)
                     clips.reset(db);
-                for (std::size_t first = 0; first < page.size(); first += pageRows)
-                    clips.apply({.rows = std::vector<YDSync::SyncRow>(
-                                     page.begin() + std::ptrdiff_t(first),
-                                     page.begin() + std::ptrdiff_t(std::min(page.size(), first + pageRows)))},
-                                db);
+                triggerRuns.push_back(liveClipCountTriggerRuns(db, [&] {
+                    for (std::size_t first = 0; first < page.size(); first += pageRows)
+                        clips.apply({.rows = std::vector<YDSync::SyncRow>(
+                                         page.begin() + std::ptrdiff_t(first),
+                                         page.begin() + std::ptrdiff_t(std::min(page.size(), first + pageRows)))},
+                                    db);
+                }));
             });
             indexRowids.push_back(indexRowid() - before);
             libraries.push_back(library->readSync([](sql::Connection& db) { return libraryAfterPage(db); }));
+            library->writeSync([&](sql::Connection& db) { clips.apply({.rows = after}, db); });
+            librariesAfter.push_back(library->readSync([](sql::Connection& db) { return libraryAfterPage(db); }));
         }
+        // The whole page counted its clips once, the pages of 500 row by row.
+        EXPECT_EQ(triggerRuns[0], 0);
+        EXPECT_GT(triggerRuns[1], 2000);
+        ASSERT_EQ(librariesAfter[0].size(), librariesAfter[1].size());
+        for (std::size_t i = 0; i < librariesAfter[0].size(); ++i)
+            EXPECT_EQ(librariesAfter[0][i], librariesAfter[1][i]) << "check " << i << " after a small page";
+        EXPECT_NE(librariesAfter[0][4], libraries[0][4]);
         // The whole page took the rebuilding path, the pages of 500 kept the index.
         EXPECT_NE(indexRowids[0], 0);
         EXPECT_EQ(indexRowids[1], 0);

@@ -17,6 +17,7 @@ RebuiltIndexes::RebuiltIndexes(Connection& db, const QString& table, std::size_t
         {std::int64_t(rows) + 1});
     if (rowsBefore.value_or(0) > std::int64_t(rows))
         return;
+    mostOfTable_ = true;
     // Origin "c": made by CREATE INDEX ("u" and "pk" are a constraint's); partial ones too.
     for (const Row& found :
          db.fetchAll(QStringLiteral("SELECT s.name, s.sql FROM pragma_index_list(?) AS l "

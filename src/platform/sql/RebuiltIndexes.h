@@ -43,6 +43,10 @@ public:
     void build();
     // The names of the indexes set aside (none when the write keeps them up).
     std::vector<QString> setAside() const;
+    // Whether the write brings most of the table (at least as many rows as it held, and
+    // at least the minimum, inside a transaction), whether or not it has plain indexes:
+    // what else the caller keeps up row by row may be made again after the rows too.
+    bool bringsMostOfTable() const { return mostOfTable_; }
 
 private:
     struct Index {
@@ -51,6 +55,7 @@ private:
     };
     Connection& db_;
     std::vector<Index> indexes_;
+    bool mostOfTable_ = false;
     int uncaught_;
 };
 

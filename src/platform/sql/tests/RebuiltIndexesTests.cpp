@@ -104,6 +104,7 @@ TEST_F(RebuiltIndexesTest, AWriteOfMostOfItsTableSetsAsideItsPlainIndexesOnly)
             for (const QString& name : rebuilt.setAside())
                 names << name;
             EXPECT_EQ(names, c.setAside);
+            EXPECT_EQ(rebuilt.bringsMostOfTable(), !c.setAside.isEmpty());
             EXPECT_EQ(indexes(QStringLiteral("other")).size(), 1);
             rebuilt.build();
             EXPECT_TRUE(rebuilt.setAside().empty());
@@ -112,6 +113,13 @@ TEST_F(RebuiltIndexesTest, AWriteOfMostOfItsTableSetsAsideItsPlainIndexesOnly)
             db->commit();
         EXPECT_EQ(indexes(QStringLiteral("item")), before);
     }
+    // A table with no plain index still says that the write brings most of it.
+    db->execute(QStringLiteral("CREATE TABLE bare (id TEXT PRIMARY KEY)"));
+    db->inTransaction(TransactionKind::immediate, [&] {
+        const RebuiltIndexes rebuilt(*db, QStringLiteral("bare"), 100, 50);
+        EXPECT_TRUE(rebuilt.setAside().empty());
+        EXPECT_TRUE(rebuilt.bringsMostOfTable());
+    });
 }
 
 // Rows written with the indexes set aside read through the rebuilt indexes as they do
