@@ -3,6 +3,7 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/AccessibleViews.h"
 #include "platform/ui/FocusVisibility.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabOrder.h"
 #include "platform/ui/TraitResolution.h"
 #include "platform/ui/ViewController.h"
@@ -381,7 +382,10 @@ public:
                 if (host != owner_)
                     between.emplace_back(host);
                 host = up;
-                if (up->isWindow() || up->rect().contains(area.translated(owner_->mapTo(up, QPoint()))))
+                // A scroll view is as far as it goes: what it scrolls is hidden past its
+                // edges, and a ring drawn from around it would show there.
+                if (up->isWindow() || dynamic_cast<const ScrollView*>(up)
+                    || up->rect().contains(area.translated(owner_->mapTo(up, QPoint()))))
                     break;
             }
         }

@@ -924,6 +924,43 @@ TEST(FocusRingTest, AButtonWithNoInsetsHasItsRingOutsideItsLetters)
     EXPECT_FALSE(isNear(hidden.pixelColor(QPoint(40 + size.width() / 2, 50 - 3)), accent, 40)) << "the ring went with it";
 }
 
+// A ring drawn from a view around its control stays inside the scroll view the control
+// scrolls in: a row as wide as the list has no room for it in the list, and a ring drawn
+// from above the list showed over what lies beside the list as the row scrolled under it.
+TEST(FocusRingTest, ARingOutsideAControlStaysInsideTheListItScrollsIn)
+{
+    ui::View window;
+    window.setBackgroundColor(QColor(Qt::white));
+    auto* list = new ui::ScrollView(&window);
+    ui::setFrame(list, QRectF(20, 60, 240, 160));
+    list->setContentSize(QSizeF(240, 600));
+    auto* button = new ui::ConfiguredButton({}, list->contentView());
+    ui::ButtonConfiguration look;
+    look.title = QStringLiteral("Select All");
+    look.foreground = QColor(Qt::black);
+    look.contentInsets = ui::EdgeInsets{};
+    button->setButtonConfiguration(look);
+    ui::setFrame(button, QRectF(0, 40, 240, button->sizeHint().height()));
+    showWindow(&window, QSize(280, 280));
+    window.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == &window; }));
+    typeKey(&window, Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    list->setContentOffset(QPointF(0, 50));
+    drainEvents();
+    const QImage shown = render(&window);
+    saveScreenshot(shown, QStringLiteral("ring-in-scrolled-list"));
+    const QColor accent = ui::SystemColor::systemBlue().qColor(ui::traitCollection(&window));
+    int outside = 0;
+    int inside = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (isNear(shown.pixelColor(x, y), accent, 60))
+                ++(QRect(20, 60, 240, 160).contains(x, y) ? inside : outside);
+    EXPECT_EQ(outside, 0) << "ring pixels outside the list";
+    EXPECT_GT(inside, 0) << "the ring's part still in the list shows";
+}
+
 // A screen's Tab chain in the order its parts read, whatever order they were made in:
 // each part's stops keep their own order, and a view whose focus goes to another is none.
 TEST(TabOrderTest, TheChainFollowsThePartsInReadingOrder)
