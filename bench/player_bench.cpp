@@ -63,6 +63,7 @@
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/layers/LayerEvaluator.h"
 #include "platform/media/Asset.h"
+#include "platform/media/FFmpeg.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/player/Player.h"
 #include "platform/player/SinkAudioOutput.h"
@@ -166,13 +167,18 @@ void writeSource(const QString& path, int seconds, SourceKind kind, const Source
     QStringList video;
     QString size;
     switch (kind) {
-    case SourceKind::hevc4k:
+    case SourceKind::hevc4k: {
+        // x265 sizes its pool by the machine's cores whatever taskset says: a pinned run
+        // writes its source with as many workers as it has cores, not one a machine core.
+        const QString pools = QString::fromStdString(media::EncoderCores().pools());
         video = {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", shape.eightBit ? "yuv420p" : "yuv420p10le",
                  "-x265-params",
-                 "log-level=error:keyint=" + keys + ":min-keyint=" + keys + ":scenecut=0:bframes=" + reordered,
+                 "log-level=error:keyint=" + keys + ":min-keyint=" + keys + ":scenecut=0:bframes=" + reordered
+                     + (pools.isEmpty() ? QString() : ":" + pools),
                  "-tag:v", "hvc1"};
         size = QStringLiteral("3840x2160");
         break;
+    }
     case SourceKind::h264k4:
     case SourceKind::h264p1080:
     case SourceKind::edit720:
