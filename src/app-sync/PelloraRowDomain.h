@@ -25,7 +25,8 @@
 // Service rows are written through a `RowWrite`: one per page of rows (or per row applied
 // on its own), holding the record upsert prepared once. Under a page of an answer, the
 // "no pending local change" check rides in the upsert's condition, so a readable row
-// costs one statement; only deletions and unreadable rows look the mark up first.
+// costs one statement (a page that brings most of the table puts several rows in one);
+// only deletions and unreadable rows look the mark up first.
 //
 // A domain states its wire name, `change`, `storeRow` (through `applyServerRow`) and
 // whichever hooks it needs. Errors are database errors; they end the answer's write
@@ -40,11 +41,14 @@
 #include "service-contract/SchemaCoding/TreeDecoding.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <any>
 #include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -62,27 +66,43 @@ public:
     // Where the service rows of one page (or one row) go.
     class RowWrite {
     public:
-        RowWrite(sql::Connection& db, bool unlessPending) : db_(&db), unlessPending_(unlessPending) {}
+        // How many records one statement of a grouped write takes. Few enough that the
+        // pages one statement changes stay within the connection's in-memory statement
+        // log, as the mirror's page store does.
+        static constexpr std::size_t groupRows = 8;
+
+        // With `grouped`, `store` gathers the records and writes each full group of them
+        // through one statement (`finish` writes the rest); any other use of the
+        // connection through the write (`db`, `isPending`) writes what it holds first,
+        // so that every statement meets the rows before it in page order.
+        RowWrite(sql::Connection& db, bool unlessPending, bool grouped = false)
+            : db_(&db), unlessPending_(unlessPending), grouped_(grouped)
+        {
+        }
 
         // A write that goes nowhere: `storeRow` through it touches no database and only
         // answers whether the row's text fits its columns (`keepsServerCopy`), keeping the
         // record it built of a row that fits.
         struct Screening {};
-        explicit RowWrite(Screening) : db_(nullptr), unlessPending_(false) {}
+        explicit RowWrite(Screening) : db_(nullptr), unlessPending_(false), grouped_(false) {}
         std::optional<Row> screened;
 
         bool screens() const { return db_ == nullptr; }
-        sql::Connection& db() const { return *db_; }
+        sql::Connection& db()
+        {
+            flush();
+            return *db_;
+        }
         // True when a row whose local copy carries a pending mark is left alone.
         bool unlessPending() const { return unlessPending_; }
 
         // Writes the record whole: inserted, or replacing every column of the row with
         // its key (unless that row is pending, under `unlessPending`); false when
-        // nothing was written.
+        // nothing was written. A grouped write answers true once it holds the record.
         bool store(const Row& record)
         {
             if (!upsert_) {
-                const QString sql = upsertSQL();
+                const QString sql = upsertSQL(1);
                 if (sql.isEmpty()) {
                     // A table older or newer than the record: the column-by-column save.
                     if (unlessPending_ && isPending(record.id))
@@ -92,12 +112,32 @@ public:
                 }
                 upsert_.emplace(db_->prepare(sql));
             }
-            upsert_->execute(sql::encodeRecord(record));
-            return db_->changesCount() > 0;
+            if (!grouped_) {
+                upsert_->execute(sql::encodeRecord(record));
+                return db_->changesCount() > 0;
+            }
+            auto values = sql::encodeRecord(record);
+            if (held_.empty())
+                held_.reserve(values.size() * groupRows);
+            held_.insert(held_.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+            if (++heldRows_ == groupRows) {
+                if (!groupUpsert_)
+                    groupUpsert_.emplace(db_->prepare(upsertSQL(groupRows)));
+                // The statement takes its rows in order under the same conflict rule, so
+                // a group ends as its rows stored one by one would.
+                groupUpsert_->execute(held_);
+                held_.clear();
+                heldRows_ = 0;
+            }
+            return true;
         }
 
-        bool isPending(const QString& id) const
+        // Writes the records a grouped write still holds.
+        void finish() { flush(); }
+
+        bool isPending(const QString& id)
         {
+            flush();
             return db_->fetchValue<bool>(QStringLiteral("SELECT pendingMutationId IS NOT NULL FROM %1 WHERE id = ?")
                                              .arg(sql::quotedIdentifier(sql::tableName<Row>())),
                                          {id})
@@ -105,13 +145,31 @@ public:
         }
 
     private:
-        // INSERT of every column, updating every non-key column on a key conflict; empty
-        // when a column of the record is not in the table.
-        QString upsertSQL() const
+        void flush()
+        {
+            if (heldRows_ == 0)
+                return;
+            const std::size_t columns = held_.size() / heldRows_;
+            sql::Arguments one;
+            for (std::size_t start = 0; start < held_.size(); start += columns) {
+                one.assign(std::make_move_iterator(held_.begin() + start),
+                           std::make_move_iterator(held_.begin() + start + columns));
+                upsert_->execute(one);
+            }
+            held_.clear();
+            heldRows_ = 0;
+        }
+
+        // INSERT of every column for `rows` records, updating every non-key column on a
+        // key conflict; empty when a column of the record is not in the table.
+        QString upsertSQL(std::size_t rows) const
         {
             const QString table = sql::tableName<Row>();
-            const QLatin1StringView purpose = unlessPending_ ? QLatin1StringView("pelloraUpsertUnlessPending")
-                                                             : QLatin1StringView("pelloraUpsert");
+            const QLatin1StringView purpose =
+                rows == 1 ? (unlessPending_ ? QLatin1StringView("pelloraUpsertUnlessPending")
+                                            : QLatin1StringView("pelloraUpsert"))
+                          : (unlessPending_ ? QLatin1StringView("pelloraGroupUpsertUnlessPending")
+                                            : QLatin1StringView("pelloraGroupUpsert"));
             return db_->tableSQL(table, purpose, [&](const std::vector<QString>& primaryKey) {
                 const auto& columns = sql::columnNames<Row>();
                 const auto tableColumns = db_->columns(table);
@@ -136,8 +194,12 @@ public:
                 if (assignments.isEmpty())
                     assignments = sql::quotedIdentifier(primaryKey.front()) + QStringLiteral(" = excluded.") +
                                   sql::quotedIdentifier(primaryKey.front());
-                QString text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5")
-                                   .arg(sql::quotedIdentifier(table), names, placeholders, key, assignments);
+                QStringList values;
+                for (std::size_t i = 0; i < rows; ++i)
+                    values.append(QStringLiteral("(") + placeholders + QStringLiteral(")"));
+                QString text = QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT (%4) DO UPDATE SET %5")
+                                   .arg(sql::quotedIdentifier(table), names, values.join(QStringLiteral(", ")), key,
+                                        assignments);
                 // In the update, a bare column is the stored row's.
                 if (unlessPending_)
                     text += QStringLiteral(" WHERE pendingMutationId IS NULL");
@@ -147,7 +209,12 @@ public:
 
         sql::Connection* db_;
         bool unlessPending_;
+        bool grouped_;
         std::optional<sql::Statement> upsert_;
+        std::optional<sql::Statement> groupUpsert_;
+        // A grouped write's records not yet written, their values one after another.
+        sql::Arguments held_;
+        std::size_t heldRows_ = 0;
     };
 
     std::optional<Row> localRow(const QString& id, sql::Connection& db) const override
@@ -183,9 +250,12 @@ public:
         std::function<void()> upkeepAgain;
         if (indexes.bringsMostOfTable())
             upkeepAgain = setAsideUpkeep(db);
-        RowWrite write(db, true);
+        // Such a page's rows go several to a statement: with the plain indexes and the
+        // upkeep set aside, a group's changed pages stay few.
+        RowWrite write(db, true, indexes.bringsMostOfTable());
         for (const auto& row : result.rows)
             storeRow(row, write);
+        write.finish();
         indexes.build();
         if (upkeepAgain)
             upkeepAgain();

@@ -700,6 +700,87 @@ TEST_F(RowDomainsTest, APageOfMostOfTheTableLeavesTheLibraryThatSmallPagesOfItsR
     }
 }
 
+// Such a page's rows go several to a statement, and each row still meets the rows before
+// it in page order: rows sent twice side by side, a row deleted right after it comes, a
+// deleted row sent back, a row that does not read and the copy of a pending row, each in
+// the middle of a group, leave what the same rows leave in pages of 500.
+TEST_F(RowDomainsTest, APageOfMostOfTheTableWritesItsRowsSeveralToAStatementInPageOrder)
+{
+    const PelloraClipSyncDomain clips;
+    const auto deletion = [](int i) {
+        return serviceRow(QStringLiteral(R"({"domain":"clip","id":"%1","version":9,"deleted":true})")
+                              .arg(bigPageClipId(i))
+                              .toStdString());
+    };
+    std::vector<YDSync::SyncRow> page;
+    for (int i = 0; i < 2400; ++i) {
+        page.push_back(bigPageClip(i, QStringLiteral("Take %1").arg(i)));
+        if (i == 101 || i == 106) {
+            page.push_back(bigPageClip(i, QStringLiteral("Again")));
+        } else if (i == 203) {
+            page.push_back(deletion(i));
+        } else if (i == 305) {
+            page.push_back(deletion(300));
+            page.push_back(bigPageClip(300, QStringLiteral("Back")));
+        } else if (i == 402) {
+            page.push_back(
+                serviceRow(R"({"domain":"clip","id":"unread","version":9,"deleted":false,"fields":{"name":1}})"));
+        } else if (i == 503) {
+            page.push_back(bigPageClip(0, QStringLiteral("Theirs")));
+            page.back().id = QStringLiteral("mine");
+        }
+    }
+
+    std::vector<std::vector<QString>> libraries;
+    std::vector<int> groupedStatements;
+    std::vector<int> singleStatements;
+    for (const std::size_t pageRows : {page.size(), std::size_t(500)}) {
+        QTemporaryDir folder;
+        auto library = openLibrary(folder.filePath("library.sqlite"));
+        library->writeSync([&](sql::Connection& db) { sql::insert(db, pending(syncedClip("mine", "Mine"))); });
+        std::pair<int, int> counts;
+        library->writeSync([&](sql::Connection& db) {
+            sqlite3_trace_v2(
+                db.handle(), SQLITE_TRACE_STMT,
+                [](unsigned, void* context, void*, void* text) {
+                    const std::string_view sql(static_cast<const char*>(text));
+                    auto& [grouped, single] = *static_cast<std::pair<int, int>*>(context);
+                    if (sql.starts_with(R"(INSERT INTO "clip")"))
+                        ++(sql.find("), (") != std::string_view::npos ? grouped : single);
+                    return 0;
+                },
+                &counts);
+            for (std::size_t first = 0; first < page.size(); first += pageRows)
+                clips.apply({.rows = std::vector<YDSync::SyncRow>(
+                                 page.begin() + std::ptrdiff_t(first),
+                                 page.begin() + std::ptrdiff_t(std::min(page.size(), first + pageRows)))},
+                            db);
+            sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+        });
+        groupedStatements.push_back(counts.first);
+        singleStatements.push_back(counts.second);
+        libraries.push_back(library->readSync([](sql::Connection& db) { return libraryAfterPage(db); }));
+    }
+
+    // 2,404 upserts: the whole page's mostly in groups, a few alone where a deletion or a
+    // look-up cut a group short; the pages of 500 one a statement.
+    EXPECT_GE(groupedStatements[0], 290);
+    EXPECT_EQ(groupedStatements[0] * int(PelloraClipSyncDomain::RowWrite::groupRows) + singleStatements[0], 2404);
+    EXPECT_LT(singleStatements[0], 40);
+    EXPECT_EQ(groupedStatements[1], 0);
+    EXPECT_EQ(singleStatements[1], 2404);
+    ASSERT_EQ(libraries[0].size(), libraries[1].size());
+    for (std::size_t i = 0; i < libraries[0].size(); ++i)
+        EXPECT_EQ(libraries[0][i], libraries[1][i]) << "check " << i;
+    EXPECT_EQ(libraries[0][6], "ok");
+    for (const int i : {101, 106})
+        EXPECT_TRUE(libraries[0][0].contains(bigPageClipId(i) + ",Again,"));
+    EXPECT_FALSE(libraries[0][0].contains(bigPageClipId(203) + ","));
+    EXPECT_TRUE(libraries[0][0].contains(bigPageClipId(300) + ",Back,"));
+    EXPECT_TRUE(libraries[0][0].contains("mine,Mine,"));
+    EXPECT_EQ(libraries[0][5], "unread");
+}
+
 TEST_F(RowDomainsTest, RefusalsReplaceOrRemoveTheRefusedRow)
 {
     const PelloraClipSyncDomain clips;
