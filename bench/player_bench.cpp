@@ -44,7 +44,7 @@
 //                                     [--hevc4k | --h264-1080p | --h264-4k | --source FILE]
 //                                     [--rate R] [--gop N] [--8bit] [--off-key]
 //                                     [--proxy | --beside] [--busy | --starved] [--render-size]
-//                                     [--grab DIR]
+//                                     [--grab DIR] [--resize]
 //       (default 60 s; --sink: the sound server's output on a private PulseAudio; N
 //        seeks of each kind, default 40; --hevc4k, --h264-1080p: a phone's source;
 //        --proxy: play its preview proxy; --beside: play the source while its proxy
@@ -52,7 +52,10 @@
 //        cores the bench may use, from before the proxy is made to the end; --starved:
 //        two processes spinning on all of its cores; --render-size: the player composes
 //        at the edit's 720 x 1280 rather than the 405 x 720 the preview paints; --grab:
-//        the preview painted at four times, paused, written to DIR as PNG files)
+//        the preview painted at four times, paused, written to DIR as PNG files;
+//        --resize: the view the player is told grows at each display frame over the
+//        play's fourth second to the edit's size and shrinks back over its seventh, as
+//        a window edge dragged, and the pictures decoded are counted)
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
@@ -73,6 +76,7 @@
 #include "platform/runtime/Task.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -380,6 +384,7 @@ int main(int argc, char** argv)
     bool offKey = false;
     bool starved = false;
     bool atRenderSize = false;
+    bool resize = false;
     QString grabs;
     SourceKind kind = SourceKind::edit720;
     int seconds = 60;
@@ -413,6 +418,8 @@ int main(int argc, char** argv)
             starved = true;
         else if (std::strcmp(argv[i], "--render-size") == 0)
             atRenderSize = true;
+        else if (std::strcmp(argv[i], "--resize") == 0)
+            resize = true;
         else if (std::strcmp(argv[i], "--grab") == 0 && i + 1 < argc)
             grabs = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--source") == 0 && i + 1 < argc)
@@ -525,7 +532,10 @@ int main(int argc, char** argv)
     // its time, on the main thread. The player is told that size, as the editor's preview
     // tells it its canvas's, unless --render-size keeps it composing at the edit's size.
     QImage preview(405, 720, QImage::Format_ARGB32_Premultiplied);
-    player::Player player({.audioOutput = output});
+    // Counted on the decode thread: a picture decoded twice (read again after a resize)
+    // shows here.
+    std::atomic<std::int64_t> decodedPictures{0};
+    player::Player player({.audioOutput = output, .beforeDecoding = [&decodedPictures] { ++decodedPictures; }});
     if (!atRenderSize)
         player.setShownSize(preview.size());
     player.replaceCurrentItem(item);
@@ -606,6 +616,14 @@ int main(int argc, char** argv)
     QObject::connect(&display, &QTimer::timeout, [&] {
         const bool changed = player.videoOutput()->tick();
         const double now = wall.nsecsElapsed() / 1e9;
+        if (resize && !atRenderSize) {
+            // A drag: from the preview's size to the edit's over the fourth second, back
+            // over the seventh, a step each display frame.
+            const double grown = now < 3 ? 0 : now < 4 ? now - 3 : now < 6 ? 1 : now < 7 ? 7 - now : 0;
+            const double scale = 1 + grown * (renderSize.width() / preview.width() - 1);
+            player.setShownSize(QSize(static_cast<int>(std::lround(preview.width() * scale)),
+                                      static_cast<int>(std::lround(preview.height() * scale))));
+        }
         noteHeardClicks(now);
         const auto frame = player.videoOutput()->currentFrame();
         if (frame && player.rate() != 0) {
@@ -673,6 +691,7 @@ int main(int argc, char** argv)
     display.stop();
     endStretch(wall.nsecsElapsed() / 1e9);
     const double played = wall.elapsed() / 1000.0;
+    const std::int64_t decodedByTheEnd = decodedPictures.load();
     const double playProcessor = processorSeconds() - processorBefore;
     if (monitor) {
         // The sound after the clock's end reaches the monitor a little later.
@@ -763,6 +782,8 @@ int main(int argc, char** argv)
                 "95%% %.1f ms, max %.1f ms; |lag| 95%% %.1f ms over %zu display frames\n",
                 percentile(lags, 0.5), percentile(lags, 0.95), percentile(lags, 1.0), percentile(lagsAbs, 0.95),
                 lags.size());
+    std::printf("source pictures decoded up to the play's end: %lld%s\n", static_cast<long long>(decodedByTheEnd),
+                resize ? ", the view resized at each display frame over 3-4 s and 6-7 s" : "");
     std::printf("holds (one picture on screen over two frames while playing): %zu, longest %.1f ms, %.1f ms in all\n",
                 holds.size(), percentile(holds, 1.0), std::accumulate(holds.begin(), holds.end(), 0.0));
     for (const auto& held : heldPictures)

@@ -402,14 +402,14 @@ void CompositionFrameReader::setDecodingFewer(bool fewer, const MediaTime& drawn
     }
 }
 
-void CompositionFrameReader::setLongestSide(int longestSide, int keepsUpTo)
+void CompositionFrameReader::setLongestSide(int longestSide, int keepsUpTo, bool keepKept)
 {
     runtime::MutexLock lock(mutex_);
     options_.trackOptions.longestSide = longestSide;
     options_.trackOptions.keepsUpTo = keepsUpTo;
     for (auto& [id, readers] : readers_) {
         for (auto& reader : readers)
-            reader->reader->setLongestSide(longestSide, keepsUpTo);
+            reader->reader->setLongestSide(longestSide, keepsUpTo, keepKept);
     }
 }
 

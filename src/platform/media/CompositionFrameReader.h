@@ -106,8 +106,8 @@ public:
     void setDecodingFewer(bool fewer, const MediaTime& drawnEvery = MediaTime::invalid());
     // Every track's pictures converted from now on, readers opened later too, reduced to
     // `longestSide` unless no longer than `keepsUpTo` (VideoTrackReader::setLongestSide):
-    // a preview whose view changed size. Same thread as framesAt.
-    void setLongestSide(int longestSide, int keepsUpTo);
+    // a preview whose view changed size; `keepKept` as there. Same thread as framesAt.
+    void setLongestSide(int longestSide, int keepsUpTo, bool keepKept = false);
     // Whether some source (or its stand-in) may have more than one picture between
     // times `step` apart, so that drawn times that far apart leave some undrawn (not a
     // 30 fps take drawn at 30).

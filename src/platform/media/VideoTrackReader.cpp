@@ -176,6 +176,9 @@ struct VideoTrackReader::State {
     bool pictureCharged = false;
 
     std::deque<Cached> cache;
+    // Some kept picture may be smaller than the pictures converted now (the size grew
+    // with them kept).
+    bool keptSmaller = false;
     // The stream's last picture, once decoded: every later time shows it.
     std::optional<Cached> lastPicture;
     std::vector<QImage> spareImages;
@@ -238,24 +241,28 @@ struct VideoTrackReader::State {
 
     // Pictures converted from now on are reduced to `longestSide` (0: never). Smaller,
     // those already converted serve on (placed by their own device pixel ratio); larger,
-    // they are let go, so that the picture on screen is decoded again sharp.
-    void setLongestSide(int longestSide, int keepsUpTo)
+    // they are let go, so that the picture on screen is decoded again sharp, unless
+    // `keepKept`, until a later call without it.
+    void setLongestSide(int longestSide, int keepsUpTo, bool keepKept)
     {
         longestSide = std::max(longestSide, 0);
         keepsUpTo = std::max(keepsUpTo, 0);
-        if (longestSide == options.longestSide && keepsUpTo == options.keepsUpTo)
-            return;
-        options.longestSide = longestSide;
-        options.keepsUpTo = keepsUpTo;
-        const QSize before = outputSize;
-        sizeOutput();
-        if (outputSize == before)
-            return;
-        scaler.reset();
-        spareImages.clear();
-        if (outputSize.width() > before.width()) {
+        if (longestSide != options.longestSide || keepsUpTo != options.keepsUpTo) {
+            options.longestSide = longestSide;
+            options.keepsUpTo = keepsUpTo;
+            const QSize before = outputSize;
+            sizeOutput();
+            if (outputSize != before) {
+                scaler.reset();
+                spareImages.clear();
+            }
+            if (outputSize.width() > before.width())
+                keptSmaller = true;
+        }
+        if (keptSmaller && !keepKept) {
             cache.clear();
             lastPicture.reset();
+            keptSmaller = false;
         }
     }
 
@@ -936,7 +943,10 @@ void VideoTrackReader::setDrawnEvery(const MediaTime& step) { state_->setDrawnEv
 
 QSize VideoTrackReader::outputSize() const { return state_->outputSize; }
 
-void VideoTrackReader::setLongestSide(int longestSide, int keepsUpTo) { state_->setLongestSide(longestSide, keepsUpTo); }
+void VideoTrackReader::setLongestSide(int longestSide, int keepsUpTo, bool keepKept)
+{
+    state_->setLongestSide(longestSide, keepsUpTo, keepKept);
+}
 
 QSize shownSize(const AVFrame& decoded)
 {

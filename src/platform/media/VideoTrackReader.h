@@ -155,8 +155,11 @@ public:
     QSize outputSize() const;
     // Options::longestSide and keepsUpTo from the next picture converted on (a preview
     // whose view changed size). Smaller, the pictures kept serve on at their size;
-    // larger, they are let go, and a time read again is decoded again at the new size.
-    void setLongestSide(int longestSide, int keepsUpTo);
+    // larger, they are let go, and a time read again is decoded again at the new size,
+    // unless `keepKept` (a player going on while playing: reading them again would seek
+    // back and decode them twice, for a few pictures a little soft); those kept so go at
+    // the next call without it, the same size or not.
+    void setLongestSide(int longestSide, int keepsUpTo, bool keepKept = false);
 
     // Pictures the decoder produced and seeks made, so far: what a test checks to know
     // that nothing was decoded twice.

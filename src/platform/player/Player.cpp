@@ -445,6 +445,7 @@ Player::~Player()
     if (core.endTimer)
         core.endTimer->cancel();
     core.cancelObserverTimers();
+    core.cancelResizeRedraw();
     core.videoOutput->setClock({});
     // The threads end on the teardown thread, and the core comes back here to be let go,
     // so everything the owner handed in (observers, the output, the item) ends on this
@@ -462,6 +463,7 @@ void Player::replaceCurrentItem(std::shared_ptr<media::PlayerItem> item)
     auto& core = *core_;
     core.abandonSeek();
     core.stopSound();
+    core.cancelResizeRedraw();
     core.item = std::move(item);
     core.duration = core.item && core.item->composition() ? nonNegative(core.item->composition()->duration())
                                                           : media::MediaTime::zero();
@@ -499,8 +501,39 @@ void Player::setShownSize(QSize devicePixels)
     if (devicePixels == core.shownSize)
         return;
     core.shownSize = devicePixels;
-    if (core.item)
+    // The run in hand composes at the new size from its next picture: a size alone starts
+    // no run, so playing keeps its queued pictures, its reading and its sound.
+    {
+        runtime::MutexLock lock(core.mutex);
+        core.videoJob.shownIn = devicePixels;
+    }
+    if (!core.item)
+        return;
+    if (core.seeking && !core.playing) {
+        // The seek in flight draws at the new size when it is run again.
         core.drawAgain();
+        return;
+    }
+    // Paused: drawn again once the view holds its size, not at each step of a drag (a
+    // larger size decodes the picture again). Playing, the same, should it pause by
+    // then on a picture composed before the change.
+    core.cancelResizeRedraw();
+    std::weak_ptr<Core> weak = core.weak_from_this();
+    core.resizeTimer = core.clock->schedule(core.clock->now() + kResizeSettle, [weak] {
+        if (auto held = weak.lock())
+            held->post([](Core& c) {
+                c.resizeTimer.reset();
+                if (c.item && !c.playing && !c.seeking)
+                    c.drawAgain();
+            });
+    });
+}
+
+void Player::Core::cancelResizeRedraw()
+{
+    if (resizeTimer)
+        resizeTimer->cancel();
+    resizeTimer.reset();
 }
 
 QSize Player::shownSize() const { return core_->shownSize; }
@@ -605,6 +638,7 @@ void Player::Core::seekTo(const media::MediaTime& time, const media::MediaTime& 
         core.endTimer->cancel();
     core.endTimer.reset();
     core.cancelObserverTimers();
+    core.cancelResizeRedraw();
     core.seeking = true;
     core.seekTarget = target;
     core.seekCompletion = std::move(completion);

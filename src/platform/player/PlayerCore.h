@@ -31,6 +31,9 @@ inline constexpr int kAudioChunk = 480;
 inline constexpr auto kAudioRest = std::chrono::milliseconds(4);
 // How long a paused place must hold before the audio thread prepares its sound.
 inline constexpr auto kPrepareDelay = std::chrono::milliseconds(100);
+// How long a paused view must hold its size before its picture is drawn again for it:
+// a window dragged larger resizes at each display frame.
+inline constexpr auto kResizeSettle = std::chrono::milliseconds(100);
 
 inline const runtime::Logger& playerLog()
 {
@@ -169,6 +172,8 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     bool isReady = false;
     // The size in pixels the view shows the pictures at (setShownSize); empty when not known.
     QSize shownSize;
+    // Draws the paused picture again once the view's size has settled.
+    std::shared_ptr<runtime::ClockTimer> resizeTimer;
     // Playing stops (or loops) here when set before the item's end.
     media::MediaTime forwardEnd = media::MediaTime::invalid();
     bool loops = false;
@@ -186,6 +191,7 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     // The item's pictures changed (their composition, their stand-ins): the seek in
     // flight runs again, a paused picture is drawn again, playing goes on from the clock.
     void drawAgain();
+    void cancelResizeRedraw();
     void startSound(const media::MediaTime& at);
     void stopSound();
     void prepareSound(const media::MediaTime& at);

@@ -140,6 +140,26 @@ void Player::Core::videoLoop()
         composeCosts.clear();
     };
 
+    // Composes for a view of `size` from the next picture on, with the same readers. A
+    // player going on as it plays keeps the pictures its readers hold (`keepKept`).
+    const auto readAtComposersSize = [&](bool keepKept) {
+        reader->setLongestSide(std::max(composer->renderSize().width(), composer->renderSize().height()),
+                               std::max(composer->fullRenderSize().width(), composer->fullRenderSize().height()),
+                               keepKept);
+    };
+    const auto composeAt = [&](QSize size, bool keepKept) {
+        shownIn = size;
+        if (!reader)
+            return;
+        try {
+            composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition, shownIn);
+            readAtComposersSize(keepKept);
+        } catch (const std::exception& error) {
+            playerLog().error("The new video composition cannot draw: {}", runtime::pub(std::string(error.what())));
+            composer.reset();
+        }
+    };
+
     for (;;) {
         VideoJob job;
         bool fresh = false;
@@ -206,20 +226,11 @@ void Player::Core::videoLoop()
                 if (reader && job.videoComposition != videoComposition)
                     reader->setVideoComposition(job.videoComposition);
                 videoComposition = job.videoComposition;
-                shownIn = job.shownIn;
-                if (reader) {
-                    try {
-                        composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition,
-                                                                                shownIn);
-                        reader->setLongestSide(
-                            std::max(composer->renderSize().width(), composer->renderSize().height()),
-                            std::max(composer->fullRenderSize().width(), composer->fullRenderSize().height()));
-                    } catch (const std::exception& error) {
-                        playerLog().error("The new video composition cannot draw: {}",
-                                          runtime::pub(std::string(error.what())));
-                        composer.reset();
-                    }
-                }
+                composeAt(job.shownIn, false);
+            } else if ((job.seek || job.redraw) && reader && composer) {
+                // A picture drawn to stay (paused, a seek) is sharp: pictures kept at a
+                // smaller size while playing grew are let go.
+                readAtComposersSize(false);
             }
             if (stopping)
                 break;
@@ -313,6 +324,18 @@ void Player::Core::videoLoop()
         }
         if (!videoOutput->waitForRoom(handled, isStale))
             continue;
+        // The view changed size while playing: the run goes on at the new size from this
+        // picture. Starting a run for it would drop the pictures queued, read again from
+        // the clock's picture and decode every picture again, a stall on a 4K take.
+        {
+            QSize wanted;
+            {
+                runtime::MutexLock lock(mutex);
+                wanted = videoJob.run == handled ? videoJob.shownIn : shownIn;
+            }
+            if (wanted != shownIn)
+                composeAt(wanted, true);
+        }
         // Fallen behind (a busy machine, a source slower to decode than it plays):
         // pictures whose time passed more than kLateLimit ago would only be shown late or
         // dropped, so they are not composed; drawing goes on at the clock, and the skipped

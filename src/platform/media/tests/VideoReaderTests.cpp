@@ -722,6 +722,22 @@ TEST_F(VideoReaderTest, aLongestSideChangedWhileOpenTakesTheNextPictureAndLarger
     const auto frame = reader.frameAt(frames30(9));
     ASSERT_TRUE(frame);
     EXPECT_NEAR(frame->image.deviceIndependentSize().width(), 160, 1e-9);
+
+    // Larger while keeping what was kept (a player going on as it plays): the kept
+    // picture serves on at its size, placed as the whole picture, the next comes at the
+    // new size, and nothing is read again.
+    reader.setLongestSide(80, 0);
+    EXPECT_EQ(sizeAt(10), QSize(80, 45));
+    const auto seeksBeforeGrowing = reader.seekCount();
+    const auto decodedBeforeGrowing = reader.decodedFrameCount();
+    reader.setLongestSide(120, 0, true);
+    EXPECT_EQ(sizeAt(10), QSize(80, 45));
+    EXPECT_EQ(sizeAt(11), QSize(120, 68));
+    EXPECT_EQ(reader.seekCount(), seeksBeforeGrowing);
+    EXPECT_LE(reader.decodedFrameCount(), decodedBeforeGrowing + 1);
+    const auto kept = reader.frameAt(frames30(10));
+    ASSERT_TRUE(kept);
+    EXPECT_NEAR(kept->image.deviceIndependentSize().width(), 160, 1e-9);
 }
 
 // A take whose last pictures were written over (noise in their bytes) still gives the

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,6 +46,9 @@ protected:
                                                               .gopSize = 30,
                                                               .audioSeconds = 3,
                                                               .channels = 2});
+        media::testing::writeTestMedia(path("wide.mp4"), {.width = 320, .height = 180, .frameCount = 90,
+                                                          .frameNumberBars = true, .h264 = true, .maxBFrames = 2,
+                                                          .gopSize = 30});
     }
     static void TearDownTestSuite()
     {
@@ -73,6 +77,31 @@ protected:
         composition->setInstructions({instruction});
         item->setVideoComposition(composition);
         return item;
+    }
+
+    // An edit of half the wide take's size: its pictures are reduced as they are
+    // converted, and a view that grows has them decoded again.
+    static std::shared_ptr<media::PlayerItem> halved()
+    {
+        const auto item = test::itemOf(path("wide.mp4"), false);
+        const auto track = item->composition()->tracks(media::MediaType::video).front();
+        auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+        instruction->setTimeRange({MediaTime::zero(), seconds(3)});
+        auto layer = media::LayerInstruction::forTrack(*track);
+        layer.setTransform(media::AffineTransform::scale(0.5, 0.5), MediaTime::zero());
+        instruction->setLayerInstructions({layer});
+        auto video = std::make_shared<media::VideoComposition>();
+        video->setRenderSize({160, 90});
+        video->setFrameDuration({1, 30});
+        video->setInstructions({instruction});
+        item->setVideoComposition(video);
+        return item;
+    }
+
+    static QImage shownImage(const Player& player)
+    {
+        const auto frame = player.videoOutput()->currentFrame();
+        return frame ? frame->image : QImage();
     }
 
     static int shownNumber(const Player& player)
@@ -108,6 +137,36 @@ protected:
             return output->queuedCount() >= static_cast<std::size_t>(output->capacity())
                    || player.currentTime() + MediaTime(output->capacity(), 30) >= end;
         });
+    }
+
+    // A display frame (60 Hz) on `clock`, once the decode thread has filled the output.
+    static void tickTo(Player& player, runtime::ManualClock& clock, int tick)
+    {
+        clock.advanceTo(std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
+        waitForQueue(player, seconds(3));
+        player.videoOutput()->tick();
+    }
+
+    // The halved edit played on `clock` for a view of 64 x 36, up to its picture 20.
+    static void playHalvedTo20(Player& player, runtime::ManualClock& clock)
+    {
+        player.setShownSize(QSize(64, 36));
+        player.replaceCurrentItem(halved());
+        waitForFirstFrame(player);
+        player.play();
+        for (int tick = 1; tick <= 40; ++tick)
+            tickTo(player, clock, tick);
+    }
+
+    // The halved edit's picture at `at`, read by a player made for a view of `view`.
+    static QImage halvedReadAt(QSize view, MediaTime at)
+    {
+        Player fresh;
+        fresh.setShownSize(view);
+        fresh.replaceCurrentItem(halved());
+        waitForFirstFrame(fresh);
+        EXPECT_TRUE(seekAndWait(fresh, at));
+        return shownImage(fresh);
     }
 
     static inline QTemporaryDir* dir_ = nullptr;
@@ -1258,8 +1317,6 @@ TEST_F(PlayerTest, ANewVideoCompositionRedrawsThePausedPicture)
 TEST_F(PlayerTest, StandInsAreDrawnInPlaceOfTheirSourcesAtTheSourcesSizeAndTimes)
 {
     const QString source = path("wide.mp4");
-    media::testing::writeTestMedia(source, {.width = 320, .height = 180, .frameCount = 90, .frameNumberBars = true,
-                                            .h264 = true, .maxBFrames = 2, .gopSize = 30});
     // Half the size, with a red mark in its lower right corner that the source lacks.
     const QString smaller = path("wide-smaller.mp4");
     ASSERT_EQ(media::testing::runFfmpeg({"-i", source, "-vf",
@@ -1269,10 +1326,6 @@ TEST_F(PlayerTest, StandInsAreDrawnInPlaceOfTheirSourcesAtTheSourcesSizeAndTimes
     auto standIns = std::make_shared<media::PictureStandIns>();
     (*standIns)[QUrl::fromLocalFile(source)] = test::firstTrack(smaller, media::MediaType::video);
     const auto isRed = [](QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90; };
-    const auto shownImage = [](const Player& player) {
-        const auto frame = player.videoOutput()->currentFrame();
-        return frame ? frame->image : QImage();
-    };
     const auto marked = [&](const Player& player) {
         const QImage image = shownImage(player);
         return !image.isNull() && isRed(image.pixel(image.width() - 6, image.height() - 6));
@@ -1330,38 +1383,6 @@ TEST_F(PlayerTest, StandInsAreDrawnInPlaceOfTheirSourcesAtTheSourcesSizeAndTimes
 // at that size from the start, paused and playing.
 TEST_F(PlayerTest, PicturesAreComposedAtTheViewsSizeAndAgainWhenItChanges)
 {
-    const QString source = path("wide.mp4");
-    media::testing::writeTestMedia(source, {.width = 320, .height = 180, .frameCount = 90, .frameNumberBars = true,
-                                            .h264 = true, .maxBFrames = 2, .gopSize = 30});
-    const auto shownImage = [](const Player& player) {
-        const auto frame = player.videoOutput()->currentFrame();
-        return frame ? frame->image : QImage();
-    };
-    // An edit of half the take's size: its pictures are reduced as they are converted.
-    const auto halved = [&] {
-        const auto item = test::itemOf(source, false);
-        const auto track = item->composition()->tracks(media::MediaType::video).front();
-        auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
-        instruction->setTimeRange({MediaTime::zero(), seconds(3)});
-        auto layer = media::LayerInstruction::forTrack(*track);
-        layer.setTransform(media::AffineTransform::scale(0.5, 0.5), MediaTime::zero());
-        instruction->setLayerInstructions({layer});
-        auto video = std::make_shared<media::VideoComposition>();
-        video->setRenderSize({160, 90});
-        video->setFrameDuration({1, 30});
-        video->setInstructions({instruction});
-        item->setVideoComposition(video);
-        return item;
-    };
-    const auto readFresh = [&](QSize view, MediaTime at) {
-        Player fresh;
-        fresh.setShownSize(view);
-        fresh.replaceCurrentItem(halved());
-        waitForFirstFrame(fresh);
-        EXPECT_TRUE(seekAndWait(fresh, at));
-        return shownImage(fresh);
-    };
-
     auto clock = std::make_shared<runtime::ManualClock>();
     Player player({.clock = clock});
     player.setShownSize(QSize(96, 54));
@@ -1371,23 +1392,26 @@ TEST_F(PlayerTest, PicturesAreComposedAtTheViewsSizeAndAgainWhenItChanges)
     EXPECT_TRUE(seekAndWait(player, seconds(1.5)));
     EXPECT_EQ(shownNumber(player), 45);
 
-    // Grown while paused: the same picture, drawn again sharp.
+    // Grown while paused: the same picture, drawn again sharp once the view holds its size.
     player.setShownSize(QSize(128, 72));
+    clock->advance(1s);
     ASSERT_TRUE(runUntil([&] { return shownImage(player).size() == QSize(128, 72); }));
     EXPECT_EQ(shownNumber(player), 45);
     EXPECT_EQ(player.currentTime(), seconds(1.5));
-    EXPECT_EQ(shownImage(player), readFresh(QSize(128, 72), seconds(1.5)));
+    EXPECT_EQ(shownImage(player), halvedReadAt(QSize(128, 72), seconds(1.5)));
 
     // Shrunk: smaller again.
     player.setShownSize(QSize(64, 36));
+    clock->advance(1s);
     ASSERT_TRUE(runUntil([&] { return shownImage(player).size() == QSize(64, 36); }));
     EXPECT_EQ(shownNumber(player), 45);
 
     // Playing, a view of no known size again: the edit's size from the clock's picture.
     EXPECT_TRUE(seekAndWait(player, seconds(0.5)));
     const auto& output = player.videoOutput();
+    const auto playedFrom = clock->now();
     const auto tickTo = [&](int tick) {
-        clock->advanceTo(std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
+        clock->advanceTo(playedFrom + std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
         waitForQueue(player, seconds(3));
         output->tick();
     };
@@ -1401,6 +1425,98 @@ TEST_F(PlayerTest, PicturesAreComposedAtTheViewsSizeAndAgainWhenItChanges)
         tickTo(tick);
     EXPECT_EQ(shownNumber(player), 45);
     EXPECT_EQ(shownImage(player).size(), QSize(160, 90));
+}
+
+// A view resized while playing (a window edge dragged, full screen) goes on in the same
+// run: the pictures queued still show in turn, the next ones come at the new size, and no
+// picture is decoded again for it (a new run read again from the clock's picture, and a
+// larger size from the key frame before it).
+TEST_F(PlayerTest, AViewResizedWhilePlayingGoesOnFromItsNextPicture)
+{
+    struct Case {
+        const char* name;
+        QSize to;
+    };
+    for (const Case& c : {Case{"grown", QSize(128, 72)}, Case{"shrunk", QSize(32, 18)}}) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> decoded{0};
+        auto clock = std::make_shared<runtime::ManualClock>();
+        Player player({.clock = clock, .beforeDecoding = [&decoded] { ++decoded; }, .decoderThreads = 1});
+        const auto& output = player.videoOutput();
+        playHalvedTo20(player, *clock);
+        ASSERT_EQ(shownNumber(player), 20);
+        const auto queued = output->queuedCount();
+        const int decodedBefore = decoded;
+
+        player.setShownSize(c.to);
+        EXPECT_EQ(output->queuedCount(), queued);
+        std::vector<int> shown;
+        for (int tick = 42; tick <= 60; tick += 2) {
+            tickTo(player, *clock, tick - 1);
+            tickTo(player, *clock, tick);
+            shown.push_back(shownNumber(player));
+        }
+        EXPECT_EQ(shown, (std::vector<int>{21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
+        EXPECT_EQ(output->currentFrame()->image.size(), c.to);
+        EXPECT_EQ(player.stats().droppedFrames, 0);
+        // Ten pictures on, ten more decoded, give or take the decoder's reordering.
+        EXPECT_LE(decoded - decodedBefore, 12);
+    }
+}
+
+// Paused just after the view grew while playing, on a picture composed at the smaller
+// size: once the view holds its size the picture is drawn again as sharp as one read at
+// the new size, not from the smaller pictures kept while playing.
+TEST_F(PlayerTest, APlayPausedJustAfterTheViewGrewIsDrawnAgainSharp)
+{
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock});
+    playHalvedTo20(player, *clock);
+    player.setShownSize(QSize(128, 72));
+    tickTo(player, *clock, 41);
+    tickTo(player, *clock, 42);
+    player.pause();
+    ASSERT_EQ(shownNumber(player), 21);
+    EXPECT_EQ(shownImage(player).size(), QSize(64, 36));
+
+    clock->advance(1s);
+    ASSERT_TRUE(runUntil([&] { return shownImage(player).size() == QSize(128, 72); }));
+    EXPECT_EQ(shownNumber(player), 21);
+    EXPECT_EQ(shownImage(player), halvedReadAt(QSize(128, 72), MediaTime(21, 30)));
+}
+
+// A paused view dragged larger is drawn again once it holds its size: the picture is
+// decoded again once, for the size the drag ends at, not at each step, and is as sharp
+// as one read at that size.
+TEST_F(PlayerTest, APausedViewDraggedLargerIsDrawnAgainOnceItHoldsItsSize)
+{
+    std::atomic<int> decoded{0};
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock, .beforeDecoding = [&decoded] { ++decoded; }, .decoderThreads = 1});
+    player.setShownSize(QSize(48, 27));
+    player.replaceCurrentItem(halved());
+    waitForFirstFrame(player);
+    EXPECT_TRUE(seekAndWait(player, seconds(1.5)));
+    const int decodedBefore = decoded;
+
+    // A step each display frame; a decode thread drawing each one would have begun.
+    for (int step = 1; step <= 5; ++step) {
+        player.setShownSize(QSize(48 + 16 * step, 27 + 9 * step));
+        clock->advance(16ms);
+        std::this_thread::sleep_for(20ms);
+        runtime::test::drainEvents();
+    }
+    EXPECT_EQ(decoded, decodedBefore);
+    EXPECT_EQ(shownImage(player).size(), QSize(48, 27));
+
+    clock->advance(1s);
+    ASSERT_TRUE(runUntil([&] { return shownImage(player).size() == QSize(128, 72); }));
+    EXPECT_EQ(shownNumber(player), 45);
+    EXPECT_EQ(player.currentTime(), seconds(1.5));
+    // Once: from the key frame at 1 s to the picture, and what the decoder holds back.
+    EXPECT_GT(decoded, decodedBefore);
+    EXPECT_LE(decoded - decodedBefore, 18);
+    EXPECT_EQ(shownImage(player), halvedReadAt(QSize(128, 72), seconds(1.5)));
 }
 
 TEST_F(PlayerTest, DestroyingThePlayerWhilePlayingOrSeekingEndsItsThreads)
