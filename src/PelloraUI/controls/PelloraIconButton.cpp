@@ -3,6 +3,7 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/WatchedViews.h"
 #include "platform/ui/Window.h"
 
 #include <QKeyEvent>
@@ -215,14 +216,7 @@ void PelloraIconButton::watchBetween(QWidget* host)
     if (host != this)
         for (QWidget* view = parentWidget(); view && view != host; view = view->parentWidget())
             between.emplace_back(view);
-    if (between == between_)
-        return;
-    for (const QPointer<QWidget>& view : between_)
-        if (view)
-            view->removeEventFilter(this);
-    between_ = std::move(between);
-    for (const QPointer<QWidget>& view : between_)
-        view->installEventFilter(this);
+    ui::watchViews(this, between_, std::move(between));
 }
 
 bool PelloraIconButton::eventFilter(QObject* watched, QEvent* event)

@@ -6,6 +6,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabOrder.h"
 #include "platform/ui/TraitResolution.h"
+#include "platform/ui/WatchedViews.h"
 #include "platform/ui/ViewController.h"
 
 #include <QCoreApplication>
@@ -436,17 +437,7 @@ protected:
     }
 
 private:
-    void follow(std::vector<QPointer<QWidget>> between)
-    {
-        if (between == between_)
-            return;
-        for (const QPointer<QWidget>& view : between_)
-            if (view)
-                view->removeEventFilter(this);
-        between_ = std::move(between);
-        for (const QPointer<QWidget>& view : between_)
-            view->installEventFilter(this);
-    }
+    void follow(std::vector<QPointer<QWidget>> between) { watchViews(this, between_, std::move(between)); }
 
     View* owner_;
     std::vector<QPointer<QWidget>> between_;
