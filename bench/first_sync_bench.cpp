@@ -69,7 +69,7 @@
 //
 // With --session (and --copies=N), each take is a video's own and goes as a user's
 // session takes it, one after another: dropped on its video's tile (its working copy and
-// upload), given a transcript (the stand-in's words), cut by the auto edit with captions
+// upload), given a transcript (the stand-in's words over the take, at most its first 10 s), cut by the auto edit with captions
 // (New Version; the edit's captions turned on at the stand-in) and opened in the editor (its preview, filmstrip, waveform
 // and captions), the last one exported from there, and the editor closed. It prints the
 // resident memory after each step once the process has rested, and at rest after the
@@ -321,6 +321,25 @@ private:
     QElapsedTimer clock_;
     std::vector<double> times_;
 };
+
+// The kind of take copy `number` drops: "mixed" takes each of its six kinds in turn.
+QString takeKind(const QString& wanted, int number)
+{
+    static const QStringList mixed{"1080p", "4k", "720p", "vp9", "two-audio", "portrait"};
+    static const QStringList others{"prores", "long", "short", "phone4k"};
+    const QString kind = wanted == QLatin1String("mixed") ? mixed[number % mixed.size()] : wanted;
+    if (!mixed.contains(kind) && !others.contains(kind))
+        throw std::runtime_error("no take of the kind " + kind.toStdString());
+    return kind;
+}
+
+// How long a take of `kind` lasts, in seconds.
+int takeSeconds(const QString& kind)
+{
+    if (kind == QLatin1String("4k") || kind == QLatin1String("phone4k") || kind == QLatin1String("prores"))
+        return 5;
+    return kind == QLatin1String("long") ? 60 : kind == QLatin1String("short") ? 2 : 10;
+}
 
 class Run {
 public:
@@ -605,7 +624,9 @@ private:
                 throw std::runtime_error("the drop was refused: " + json::dump(answer));
             until("take " + number + "'s upload to end", [&] { return standIn.service.requests("completeClip").size() > ended; }, 600s);
             const std::string clip = json::parse(standIn.service.requests("completeClip").at(ended).body).value("id", std::string());
-            standIn.footage.setWords(clip, transcript(take, settings_.copyTake == QLatin1String("short") ? 2 : 10));
+            // Words no longer than the take, as a hearing of it finds: a cut past the footage's end
+            // is refused by the editor.
+            standIn.footage.setWords(clip, transcript(take, std::min(10, takeSeconds(takeKind(settings_.copyTake, take)))));
             step("take " + number + " copied");
 
             // The drop opens the video's page and offers its auto edit; else New Version.
@@ -800,15 +821,10 @@ Settings parse(const QStringList& arguments)
 }
 
 // The take of one copy, made with the ffmpeg program: a moving pattern with its number
-// and a tone, in a container or at a size that needs a working copy. "mixed" takes each
-// of its six kinds in turn.
+// and a tone, in a container or at a size that needs a working copy.
 QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
 {
-    static const QStringList mixed{"1080p", "4k", "720p", "vp9", "two-audio", "portrait"};
-    static const QStringList others{"prores", "long", "short", "phone4k"};
-    const QString kind = wanted == QLatin1String("mixed") ? mixed[number % mixed.size()] : wanted;
-    if (!mixed.contains(kind) && !others.contains(kind))
-        throw std::runtime_error("no take of the kind " + kind.toStdString());
+    const QString kind = takeKind(wanted, number);
     const bool phone = kind == QLatin1String("phone4k");
     const bool uhd = kind == QLatin1String("4k") || phone;
     const bool prores = kind == QLatin1String("prores");
@@ -816,10 +832,7 @@ QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
                           || kind == QLatin1String("short");
     const QString path = folder.filePath(
         QStringLiteral("take %1.%2").arg(number + 1).arg(prores || phone ? "mov" : matroska ? "mkv" : "mp4"));
-    const QString length = uhd || prores                    ? QStringLiteral("5")
-                           : kind == QLatin1String("long")  ? QStringLiteral("60")
-                           : kind == QLatin1String("short") ? QStringLiteral("2")
-                                                            : QStringLiteral("10");
+    const QString length = QString::number(takeSeconds(kind));
     const QString size = uhd ? QStringLiteral("3840x2160") : kind == QLatin1String("720p") ? QStringLiteral("1280x720")
                                                                                         : QStringLiteral("1920x1080");
     QStringList arguments{"-v", "error", "-y", "-f", "lavfi", "-i",
