@@ -139,10 +139,11 @@ protected:
         });
     }
 
-    // A display frame (60 Hz) on `clock`, once the decode thread has filled the output.
-    static void tickTo(Player& player, runtime::ManualClock& clock, int tick)
+    // Display frame `tick` (60 Hz) after `from` on `clock`, once the decode thread has
+    // filled the output.
+    static void tickTo(Player& player, runtime::ManualClock& clock, int tick, runtime::Clock::Instant from = {})
     {
-        clock.advanceTo(std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
+        clock.advanceTo(from + std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
         waitForQueue(player, seconds(3));
         player.videoOutput()->tick();
     }
@@ -1357,20 +1358,14 @@ TEST_F(PlayerTest, StandInsAreDrawnInPlaceOfTheirSourcesAtTheSourcesSizeAndTimes
     // them at the clock's picture.
     player.setPictureStandIns(nullptr);
     ASSERT_TRUE(runUntil([&] { return !marked(player); }));
-    const auto& output = player.videoOutput();
-    const auto tickTo = [&](int tick) {
-        clock->advanceTo(std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
-        waitForQueue(player, seconds(3));
-        output->tick();
-    };
     player.play();
     for (int tick = 1; tick <= 30; ++tick)
-        tickTo(tick);
+        tickTo(player, *clock, tick);
     EXPECT_EQ(shownNumber(player), 30);
     EXPECT_FALSE(marked(player));
     player.setPictureStandIns(standIns);
     for (int tick = 31; tick <= 90; ++tick)
-        tickTo(tick);
+        tickTo(player, *clock, tick);
     EXPECT_EQ(player.currentTime(), seconds(2));
     EXPECT_EQ(player.videoOutput()->currentFrame()->time, seconds(2));
     EXPECT_EQ(shownNumber(player), 60);
@@ -1408,21 +1403,15 @@ TEST_F(PlayerTest, PicturesAreComposedAtTheViewsSizeAndAgainWhenItChanges)
 
     // Playing, a view of no known size again: the edit's size from the clock's picture.
     EXPECT_TRUE(seekAndWait(player, seconds(0.5)));
-    const auto& output = player.videoOutput();
     const auto playedFrom = clock->now();
-    const auto tickTo = [&](int tick) {
-        clock->advanceTo(playedFrom + std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
-        waitForQueue(player, seconds(3));
-        output->tick();
-    };
     player.play();
     for (int tick = 1; tick <= 30; ++tick)
-        tickTo(tick);
+        tickTo(player, *clock, tick, playedFrom);
     EXPECT_EQ(shownNumber(player), 30);
     EXPECT_EQ(shownImage(player).size(), QSize(64, 36));
     player.setShownSize(QSize());
     for (int tick = 31; tick <= 60; ++tick)
-        tickTo(tick);
+        tickTo(player, *clock, tick, playedFrom);
     EXPECT_EQ(shownNumber(player), 45);
     EXPECT_EQ(shownImage(player).size(), QSize(160, 90));
 }
