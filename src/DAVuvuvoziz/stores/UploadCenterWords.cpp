@@ -16,7 +16,7 @@ QString stoppedLongAgo() { return tr("This upload stopped a while ago. Add the c
 QString closedBeforeReady() { return tr("The app closed before this clip was ready. Add it again."); }
 QString didNotUpload() { return tr("This clip didn't upload. Try again."); }
 QString unreadableTake() { return tr("This video can't be read: it may be damaged. Remove it and add a copy that plays."); }
-QString diskFull() { return tr("Not enough space on this computer. Free up some space and try again."); }
+QString diskFull() { return tr("Not enough space on this Mac. Free up some space and try again."); }
 QString waitingForConnection() { return tr("Waiting for a connection…"); }
 QString serverNotAnswering() { return tr("The server isn't answering. Trying again…"); }
 QString waitingForOthers() { return tr("Waiting for the clips before it…"); }

@@ -14,7 +14,7 @@ QString stoppedLongAgo();      // "This upload stopped a while ago. Add the clip
 QString closedBeforeReady();   // "The app closed before this clip was ready. Add it again."
 QString didNotUpload();        // "This clip didn't upload. Try again."
 QString unreadableTake();      // "This video can't be read: it may be damaged. Remove it and add a copy that plays."
-QString diskFull();            // "Not enough space on this computer. Free up some space and try again."
+QString diskFull();            // "Not enough space on this Mac. Free up some space and try again."
 QString waitingForConnection(); // "Waiting for a connection…"
 QString serverNotAnswering();  // "The server isn't answering. Trying again…"
 QString waitingForOthers();    // "Waiting for the clips before it…"

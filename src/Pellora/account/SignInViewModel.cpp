@@ -22,7 +22,7 @@ SignInViewModel::SignInViewModel(std::shared_ptr<PelloraCore::AppleAuthorizing> 
 
 QString SignInViewModel::didNotGoThroughText() { return QObject::tr("Sign in with Apple didn’t go through. Try again."); }
 QString SignInViewModel::didNotFinishText() { return QObject::tr("Sign-in didn’t finish. Try again."); }
-QString SignInViewModel::notKeptText() { return QObject::tr("Couldn’t keep you signed in on this computer. Try again."); }
+QString SignInViewModel::notKeptText() { return QObject::tr("Couldn’t keep you signed in on this Mac. Try again."); }
 
 void SignInViewModel::signIn()
 {

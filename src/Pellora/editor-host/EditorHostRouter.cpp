@@ -195,7 +195,7 @@ QString EditorHostRouter::relativeDate(const QDateTime& date, const QDateTime& n
 
 QString EditorHostRouter::restoreMessage(const QDateTime& changedAt, const QDateTime& now, bool editChangedSince)
 {
-    return routerWords("You changed this edit on this computer ") + relativeDate(changedAt, now) +
+    return routerWords("You changed this edit on this Mac ") + relativeDate(changedAt, now) +
            (editChangedSince ? routerWords(", and those changes never saved. The edit has changed since.")
                              : routerWords(", and those changes never saved."));
 }

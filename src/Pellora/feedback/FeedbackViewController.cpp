@@ -34,7 +34,7 @@ using PelloraUI::PelloraButton;
 
 QString FeedbackViewController::footnoteText(bool hasEdit)
 {
-    const QString sent = formWords("We also get your build number and computer model, so we can find the problem.");
+    const QString sent = formWords("We also get your build number and Mac model, so we can find the problem.");
     // Only a form opened over an edit has an edit to leave as it is.
     return hasEdit ? sent + QLatin1Char(' ') + formWords("Your edit stays as it is.") : sent;
 }

@@ -206,7 +206,7 @@ QWidget* MacWelcomeViewController::makeHeading()
     auto* line = new PelloraUI::PelloraLabel(theme_, PelloraUI::PelloraType::Style::bodyLarge,
                                              &YDDesignSystem::ColorTokens::textSecondary);
     line->setParent(heading);
-    line->setText(QObject::tr("Sign in to edit and export your videos on this computer."));
+    line->setText(QObject::tr("Sign in to edit and export your videos on your Mac."));
     line->setTextAlignment(Qt::AlignHCenter);
     line->setNumberOfLines(0);
     heading->items = {{wordMark, std::nullopt, 6}, {line, std::nullopt, 0}};
@@ -226,7 +226,7 @@ QWidget* MacWelcomeViewController::makeSignInStack()
     auto* note = new PelloraUI::PelloraLabel(theme_, PelloraUI::PelloraType::Style::footnote,
                                              &YDDesignSystem::ColorTokens::textSecondary);
     note->setParent(block);
-    note->setText(QObject::tr("New here? Your account works on iPhone, web and desktop."));
+    note->setText(QObject::tr("New here? Your account works on iPhone, web and Mac."));
     note->setTextAlignment(Qt::AlignHCenter);
     note->setNumberOfLines(0);
     block->items = {{appleButton_, std::nullopt, gap}, {error_, std::nullopt, gap}, {note, std::nullopt, 0}};

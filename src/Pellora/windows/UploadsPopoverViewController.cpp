@@ -97,7 +97,7 @@ void UploadsPopoverViewController::viewDidLoad()
         new PelloraUI::PelloraSymbolView(theme_, PelloraSymbol::tip, PelloraSymbolSize::tiny, &ColorTokens::textMuted));
     auto* note = new PelloraLabel(theme_, PelloraType::Style::footnote, &ColorTokens::textSecondary);
     note->setNumberOfLines(0);
-    note->setText(popoverWords("Originals stay on this computer. Tovo AI uploads a 720p copy."));
+    note->setText(popoverWords("Originals stay on this Mac. Tovo AI uploads a 720p copy."));
     footer->addArrangedSubview(note);
     footer->setFlexibleView(note);
     column_->addArrangedSubview(footer);

@@ -240,7 +240,7 @@ TEST_F(UploadKills, AFullDiskFailsTheTakeUntilTheNextStartWithRoomFinishesIt)
         const QByteArray take = contents(c.take);
         const auto dir = folderWith(c.take);
         EXPECT_EQ(runFresh(*dir, "fulldisk", ":102400"),
-                  "failed: Not enough space on this computer. Free up some space and try again.");
+                  "failed: Not enough space on this Mac. Free up some space and try again.");
         EXPECT_EQ(leftovers(*dir), QStringList()) << "a cut-short slice or copy was left";
         ASSERT_EQ(queue(*dir).size(), 1u);
         EXPECT_EQ(queue(*dir)[0].goesAgain, true);

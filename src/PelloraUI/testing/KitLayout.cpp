@@ -70,6 +70,15 @@ QStringList kitLabelsThatDoNotFit(const QWidget* root)
     return found;
 }
 
+QStringList kitLabelTexts(const QWidget* root)
+{
+    QStringList texts;
+    for (const QWidget* widget : root->findChildren<QWidget*>())
+        if (const auto* label = dynamic_cast<const PelloraLabel*>(widget); label && label->isVisibleTo(root))
+            texts << label->text();
+    return texts;
+}
+
 QStringList kitLayoutFaults(const QWidget* root, ui::test::LayoutWalk walk)
 {
     walk.kitView = &kitViewFaults;

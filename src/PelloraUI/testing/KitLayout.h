@@ -2,10 +2,12 @@
 // Layout checks of screens built with the kit: the platform's layout walk
 // (ui::test::layoutFaults) with the kit's own views checked too: a PelloraLabel wider
 // than its one line, with more lines than it allows or its frame holds, or a word broken
-// inside; a PelloraSymbolView drawn bigger than its frame (cut at its edges).
+// inside; a PelloraSymbolView drawn bigger than its frame (cut at its edges). And the
+// texts a screen's kit labels show.
 //
 //   const QStringList faults = PelloraUI::testing::kitLayoutFaults(screen->view());
 //   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+//   EXPECT_TRUE(PelloraUI::testing::kitLabelTexts(screen->view()).contains(expected));
 
 #include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -26,6 +28,8 @@ QStringList kitLabelFaults(const QWidget* widget, bool mayShorten = false);
 std::optional<QStringList> kitViewFaults(const QWidget* widget, bool mayShorten);
 // The kit labels under `root` whose text does not show whole.
 QStringList kitLabelsThatDoNotFit(const QWidget* root);
+// The texts of the kit labels shown under `root`, in the order Qt holds them.
+QStringList kitLabelTexts(const QWidget* root);
 // The layout walk of `root` with the kit's labels checked too.
 QStringList kitLayoutFaults(const QWidget* root, ui::test::LayoutWalk walk = {});
 

@@ -109,14 +109,14 @@ QString deviceWording(bool aboutCutout, DeviceWords device)
 {
     const bool computer = device == DeviceWords::mac;
     if (aboutCutout)
-        return computer ? tr("Cut out on your computer.") : tr("Cut out on your iPhone.");
-    return computer ? tr("Made on your computer.") : tr("Made on your iPhone.");
+        return computer ? tr("Cut out on your Mac.") : tr("Cut out on your iPhone.");
+    return computer ? tr("Made on your Mac.") : tr("Made on your iPhone.");
 }
 
 QString photoIntro(DeviceWords device)
 {
     return device == DeviceWords::mac
-               ? tr("Pick a product shot or something you hold up. Your computer cuts out the subject.")
+               ? tr("Pick a product shot or something you hold up. Your Mac cuts out the subject.")
                : tr("Pick a product shot or something you hold up. Your iPhone cuts out the subject.");
 }
 

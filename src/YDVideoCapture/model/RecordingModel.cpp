@@ -30,7 +30,7 @@ const QString kCouldNotSave = QStringLiteral("The take couldn't be saved.");
 const QString kTooShort = QStringLiteral("That take was too short to keep.");
 const QString kAtLength = QStringLiteral("This video is at its length.");
 // A disk too full for takes says what adding files says of it.
-const QString kNoSpace = QStringLiteral("Not enough space on this computer. Free up some space and try again.");
+const QString kNoSpace = QStringLiteral("Not enough space on this Mac. Free up some space and try again.");
 
 // What the screen says when the session cannot start a take.
 QString couldNotStart(const std::exception_ptr& failure)

@@ -84,7 +84,7 @@ QString AudioCleaning::noteText(YDPlatformInterface::DeviceWords words)
         "brings quiet and loud clips to one level; TikTok & Reels makes them as loud as those apps play, which also "
         "raises background noise. ");
     return start + (words == YDPlatformInterface::DeviceWords::mac
-                        ? QStringLiteral("The computer cleans each clip once; it plays as soon as it's ready.")
+                        ? QStringLiteral("The Mac cleans each clip once; it plays as soon as it's ready.")
                         : QStringLiteral("The phone cleans each clip once; it plays as soon as it's ready."));
 }
 

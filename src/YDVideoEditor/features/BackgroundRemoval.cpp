@@ -33,7 +33,7 @@ QString failureDetail(const QString& failure, DeviceWords words)
         return QStringLiteral("No one was found in this clip.");
     if (failure == cutoutFailureName(YDVideoEditorCore::CutoutFailure::Code::storageFull))
         return words == DeviceWords::mac
-                   ? QStringLiteral("Not enough space on this computer. Free up some space and try again.")
+                   ? QStringLiteral("Not enough space on this Mac. Free up some space and try again.")
                    : QStringLiteral("Not enough space on this iPhone. Free up some space and try again.");
     if (failure == cutoutFailureName(YDVideoEditorCore::CutoutFailure::Code::unreadable))
         return QStringLiteral("This clip's video couldn't be read.");
@@ -140,7 +140,7 @@ std::optional<EditorStrip> BackgroundRemoval::strip(const QUuid& id) const
     }
     case CutoutPhase::paused:
         return EditorStrip{EditorStrip::Icon::progress(state.fraction),
-                           mac ? QStringLiteral("Paused while your computer cools down")
+                           mac ? QStringLiteral("Paused while your Mac cools down")
                                : QStringLiteral("Paused while your iPhone cools down"),
                            QStringLiteral("It carries on by itself. ") + wholePercent(state.fraction) +
                                QStringLiteral(" done."),

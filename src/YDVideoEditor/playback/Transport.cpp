@@ -170,9 +170,8 @@ void Transport::refreshWorkStatus()
             return;
         }
         if (work->kind == TransportWork::Kind::paused) {
-            // This build runs on a computer of any kind, so the Mac wording names it plainly.
             parts_->setPill(context_.configuration.deviceWords == YDPlatformInterface::DeviceWords::mac
-                                ? QStringLiteral("Paused while your computer cools down")
+                                ? QStringLiteral("Paused while your Mac cools down")
                                 : QStringLiteral("Paused while your iPhone cools down"));
             return;
         }

@@ -433,6 +433,19 @@ bool focusFirstControl(QWidget* region)
     return true;
 }
 
+bool focusAgain(QWidget* region, QWidget* kept)
+{
+    if (!region || !kept || !region->isAncestorOf(kept) || !region->isEnabled())
+        return focusFirstControl(region);
+    const std::vector<QWidget*> stops = tabStops(region);
+    if (std::find(stops.begin(), stops.end(), kept) == stops.end())
+        return focusFirstControl(region);
+    // Back where the user was: nothing still coming in should move it on.
+    TabArrival::shared().arrive(nullptr);
+    kept->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 bool focusIsHeldOutside(const QWidget* region)
 {
     if (!region)

@@ -15,7 +15,9 @@
 //
 // A navigation moves the focus with focusFirstControl: to the first stop of what is now
 // shown, past its chrome (a page's bar with its back button, a window's sidebar: Return
-// there would take the user away again), which Tab still reads in its place. When the
+// there would take the user away again), which Tab still reads in its place. Going back
+// to a screen (focusAgain) returns the focus to the control that had it there, the one
+// that opened what covered it, while it is still a stop. When the
 // focused view goes (hidden or disabled), the focus goes on a turn later to the first
 // stop that has taken its place on the screen, if one has; otherwise it rests, and the
 // next Tab goes on from where the view was (a control only disabled while it works takes
@@ -65,6 +67,10 @@ bool focusNextStop(QWidget* root, bool next);
 // on its first stop, else on `region` itself when it takes the focus (a screen's root
 // that answers keys). False when it could do none of them.
 bool focusFirstControl(QWidget* region);
+
+// Puts the focus back on `kept`, the control that had it when another screen covered
+// `region`, where it is still one of `region`'s stops; otherwise as focusFirstControl.
+bool focusAgain(QWidget* region, QWidget* kept);
 
 // Whether the focus of `region`'s window rests on a control outside `region` that still
 // shows (a sidebar's list whose keys chose what `region` shows), not on nothing, a view that

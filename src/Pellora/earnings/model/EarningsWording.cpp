@@ -144,7 +144,7 @@ EARNINGS_TEXT(firstLineLabel, "Your first line")
 EARNINGS_TEXT(useCityAction, "Use this city")
 EARNINGS_TEXT(cityQuestionDetail,
               "People near you are the ones most likely to tap. Your city goes in the script, and it stays on this "
-              "computer.")
+              "Mac.")
 
 #undef EARNINGS_TEXT
 

@@ -25,6 +25,7 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QJsonArray>
@@ -217,24 +218,31 @@ TEST_F(AutoEditRoutingTest, AStartSendsTheClipsOptionsAndLimitsAndPopsBackToTheO
 }
 
 // The advanced options are pushed on the sheet's stack: Escape there goes back to the sheet,
-// as the back button does, keeping the sheet and its choices; a second Escape closes it.
-// Before, the first Escape closed the whole sheet.
-TEST_F(AutoEditRoutingTest, EscapeOnTheAdvancedOptionsGoesBackToTheSheet)
+// as the back button does, keeping the sheet and its choices, with the focus on the row
+// that opened them; a second Escape closes it. Before, the first Escape closed the whole
+// sheet, and then going back focused the sheet's first row.
+TEST_F(AutoEditRoutingTest, EscapeOnTheAdvancedOptionsGoesBackToTheSheetAndTheRowThatOpenedThem)
 {
     const auto model = factory().present(AutoEditOrigin::footage(takeIds, std::nullopt), AutoEditRouter::Finishing::versions(), home);
     ui::test::drainEvents();
     auto* sheet = sheetOf(home);
     ASSERT_TRUE(sheet);
     auto* navigation = dynamic_cast<ui::NavigationController*>(home->presentedViewController());
-    model->showAdvanced();
+    ASSERT_FALSE(sheet->advanced()->rowViews().empty());
+    QWidget* opener = sheet->advanced()->rowViews().front();
+    opener->setFocus(Qt::TabFocusReason);
+    ui::test::keyClick(opener, Qt::Key_Space, QStringLiteral(" "));
     ui::test::drainEvents();
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
     QWidget* focus = window->focusWidget();
     QWidget* advanced = navigation->topViewController()->view();
-    ui::test::keyClick(focus && advanced->isAncestorOf(focus) ? focus : advanced, Qt::Key_Escape);
+    ASSERT_TRUE(focus && advanced->isAncestorOf(focus)) << "the focus went into the advanced options";
+    ui::test::keyClick(focus, Qt::Key_Escape);
     ui::test::drainEvents();
     ASSERT_EQ(home->presentedViewController(), navigation) << "the sheet stays";
     EXPECT_EQ(navigation->topViewController(), sheet);
+    EXPECT_EQ(window->focusWidget(), opener) << ui::test::describeWalk({window->focusWidget()});
+    ui::test::saveScreenshot(window->grab().toImage(), QStringLiteral("auto-edit-back-from-advanced"));
 
     ui::test::keyClick(sheet->view(), Qt::Key_Escape);
     ASSERT_TRUE(runtime::test::runUntil([&] { return !home->presentedViewController(); }));

@@ -85,9 +85,9 @@ TEST(EditorHostRouterDialogs, TheRestoreMessageSaysWhenAndWhetherTheEditChanged)
     const QDateTime now = QDateTime(QDate(2026, 3, 12), QTime(15, 0), QTimeZone::systemTimeZone()).toUTC();
     const QDateTime yesterday = now.addDays(-1);
     EXPECT_EQ(EditorHostRouter::restoreMessage(yesterday, now, true),
-              "You changed this edit on this computer yesterday, and those changes never saved. The edit has changed since.");
+              "You changed this edit on this Mac yesterday, and those changes never saved. The edit has changed since.");
     EXPECT_EQ(EditorHostRouter::restoreMessage(yesterday, now, false),
-              "You changed this edit on this computer yesterday, and those changes never saved.");
+              "You changed this edit on this Mac yesterday, and those changes never saved.");
     EXPECT_EQ(EditorHostRouter::relativeDate(now.addSecs(-3 * 3600), now), "3 hours ago");
     QLocale::setDefault(before);
 }

@@ -424,6 +424,8 @@ TEST_F(EarningsScreenTest, RecordAsksForTheCityThenTheSheetKeepsItOnce)
     EXPECT_EQ(sheet->question(), (EarningsCityQuestion{.scriptId = "s1", .then = Action::record}));
     EXPECT_TRUE(sheet->firstLine()->text().contains(QStringLiteral("your city"))) << sheet->firstLine()->text().toStdString();
     EXPECT_FALSE(sheet->useButton()->isEnabled());
+    EXPECT_TRUE(PelloraUI::testing::kitLabelTexts(sheet->view())
+                    .contains("People near you are the ones most likely to tap. Your city goes in the script, and it stays on this Mac."));
 
     // A second question while the sheet is up is dropped.
     model->record(QStringLiteral("s1"));

@@ -304,7 +304,7 @@ TEST_F(FeedbackFormTest, SendingAndSentInTheLightLook)
 // the editor) says the edit stays as it is, not one opened from Settings or the menu.
 TEST_F(FeedbackFormTest, TheFootnoteSpeaksOfAnEditOnlyWhenThereIsOne)
 {
-    const QString sent = QStringLiteral("We also get your build number and computer model, so we can find the problem.");
+    const QString sent = QStringLiteral("We also get your build number and Mac model, so we can find the problem.");
     for (const bool withEdit : {false, true}) {
         openForm(withEdit ? std::optional(introEdit) : std::nullopt, std::nullopt);
         EXPECT_EQ(form->footnote()->label()->text(), withEdit ? sent + QStringLiteral(" Your edit stays as it is.") : sent);

@@ -251,7 +251,7 @@ TEST(MoviesFolderExports, anExportIntoAFullVideosFolderSaysTheDiskIsFull)
         const auto jobs = center->jobs();
         return jobs.size() == 1 && jobs[0].phase == YDExports::ExportJob::Phase::failed;
     }));
-    EXPECT_EQ(center->jobs()[0].message, QStringLiteral("Not enough space on this computer. Free up some space and try again."));
+    EXPECT_EQ(center->jobs()[0].message, QStringLiteral("Not enough space on this Mac. Free up some space and try again."));
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -259,7 +259,7 @@ TEST(MoviesFolderExports, anExportIntoAFullVideosFolderSaysTheDiskIsFull)
 // failures keep theirs.
 TEST(MoviesFolderExports, aFullDiskIsSaidAsSuchWhereverItWasMet)
 {
-    const QString full = QStringLiteral("Not enough space on this computer. Free up some space and try again.");
+    const QString full = QStringLiteral("Not enough space on this Mac. Free up some space and try again.");
     const struct {
         const char* name;
         std::exception_ptr error;

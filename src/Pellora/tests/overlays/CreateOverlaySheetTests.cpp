@@ -415,7 +415,7 @@ TEST_F(CreateOverlaySheetTest, PhotoModeCutsOutAPickedShotAndSaysWhenAFileCannot
     cutter->release();
     ASSERT_TRUE(runtime::test::runUntil([&] { return screen->shown() == Screen::result; }));
     settle();
-    EXPECT_EQ(screen->resultPanel()->footnote->text(), QStringLiteral("Cut out on your computer."));
+    EXPECT_EQ(screen->resultPanel()->footnote->text(), QStringLiteral("Cut out on your Mac."));
     EXPECT_EQ(primaryTitle(), QStringLiteral("Save to Overlays"));
     shoot(QStringLiteral("photo-result"), YDDesignSystem::AppTheme::light);
 }

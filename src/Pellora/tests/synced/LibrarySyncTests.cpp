@@ -355,7 +355,7 @@ TEST_F(LibrarySyncTest, ALibraryDiskWithNoRoomIsToldOnceUntilAPassGoesThrough)
         library->requestPass();
         EXPECT_TRUE(runtime::test::runUntil([&] { return log.count("A sync pass failed: storage_full") > failed; }));
     };
-    const QString full = QStringLiteral("Not enough space on this computer. Free up some space and try again.");
+    const QString full = QStringLiteral("Not enough space on this Mac. Free up some space and try again.");
     serveProjects(200);
     failingPass();
     failingPass();

@@ -7,6 +7,7 @@
 
 #include "PelloraCore/testing/FakeSessionClient.h"
 #include "PelloraCore/values/FailureTexts.h"
+#include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -211,7 +212,7 @@ TEST_F(SignInTest, AFailedKeepGivesItsTextWithTheStatusStillRecorded)
     signIn->signIn();
     ASSERT_TRUE(runtime::test::runUntil([&] { return signIn->state().phase == Phase::idle; }));
     EXPECT_EQ(signIn->state(),
-              (State{Phase::idle, QStringLiteral("Couldn’t keep you signed in on this computer. Try again.")}));
+              (State{Phase::idle, QStringLiteral("Couldn’t keep you signed in on this Mac. Try again.")}));
     const QString account = accountText(service.options.accountId);
     EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("learn ") + account, QStringLiteral("keep ") + account}));
     EXPECT_FALSE(signedIn(services->session));
@@ -268,6 +269,19 @@ TEST_F(SignInTest, TheWelcomeDrawsEachPhaseAndAnnouncesAFailure)
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(error->isHidden());
     EXPECT_EQ(announced.size(), 1u);
+}
+
+// The welcome names the computer as the application does everywhere: the Mac.
+TEST_F(SignInTest, TheWelcomesLinesNameTheMac)
+{
+    ui::Window window;
+    auto* welcome = MacWelcomeFactory{dependencies(*services->theme)}.make();
+    window.setRootViewController(welcome);
+    ui::test::showWindow(&window, QSize(1440, 900));
+    const QStringList shown = PelloraUI::testing::kitLabelTexts(welcome->view());
+    for (const QString& line : {QStringLiteral("Sign in to edit and export your videos on your Mac."),
+                                QStringLiteral("New here? Your account works on iPhone, web and Mac.")})
+        EXPECT_TRUE(shown.contains(line)) << line.toStdString() << " among: " << shown.join(" | ").toStdString();
 }
 
 // By keyboard: a try that does not finish gives the focus back to Sign in with Apple, and

@@ -363,6 +363,15 @@ protected:
 
 } // namespace
 
+TEST_F(UploadsPopoverScreenTest, ItsNoteSaysTheOriginalsStayOnTheMac)
+{
+    uploads->setJobs({job("a1", "A", UploadPhase::uploading(10))});
+    open();
+    ASSERT_TRUE(screen);
+    const QStringList shown = PelloraUI::testing::kitLabelTexts(screen->view());
+    EXPECT_TRUE(shown.contains("Originals stay on this Mac. Tovo AI uploads a 720p copy.")) << shown.join(" | ").toStdString();
+}
+
 TEST_F(UploadsPopoverScreenTest, ProgressUpdatesInPlaceAndShapeChangesRebuild)
 {
     uploads->setJobs({job("a1", "A", UploadPhase::uploading(10)), job("a2", "A", UploadPhase::queued()),

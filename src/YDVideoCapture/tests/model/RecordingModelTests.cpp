@@ -320,7 +320,7 @@ TEST_F(RecordingModelTest, TheSessionsEventsAndTheirWords)
         {"a take the session ended", CaptureEvent::takeEnded(QStringLiteral("the camera stopped it")), true,
          QStringLiteral("Recording stopped (the camera stopped it)."), false},
         {"a take the disk had no room for", CaptureEvent::takeEnded(CaptureError::diskFullText()), true,
-         QStringLiteral("Not enough space on this computer. Free up some space and try again."), false},
+         QStringLiteral("Not enough space on this Mac. Free up some space and try again."), false},
         {"takeEnded while not recording", CaptureEvent::takeEnded(QStringLiteral("the camera stopped it")), false,
          std::nullopt, false},
         {"failed, restarting", CaptureEvent::failed(QStringLiteral("the sound server went away"), true), true,
@@ -373,7 +373,7 @@ TEST_F(RecordingModelTest, TakesThatCannotStartOrBeSavedAreDroppedWithWords)
     model->startRecording();
     settle();
     EXPECT_TRUE(phaseIs<Phase::Ready>());
-    EXPECT_EQ(model->message(), QStringLiteral("Not enough space on this computer. Free up some space and try again."));
+    EXPECT_EQ(model->message(), QStringLiteral("Not enough space on this Mac. Free up some space and try again."));
 
     session->startTakeFailure = nullptr;
     session->stopTakeFailure = std::make_exception_ptr(CaptureError::recordingFailed(QStringLiteral("the camera sent no picture")));
@@ -395,7 +395,7 @@ TEST_F(RecordingModelTest, TakesThatCannotStartOrBeSavedAreDroppedWithWords)
     model->toggleRecording();
     settle();
     EXPECT_TRUE(model->takes().empty());
-    EXPECT_EQ(model->message(), QStringLiteral("Not enough space on this computer. Free up some space and try again."));
+    EXPECT_EQ(model->message(), QStringLiteral("Not enough space on this Mac. Free up some space and try again."));
 
     // No folder can be made for the take.
     ModelFixture nowhere;

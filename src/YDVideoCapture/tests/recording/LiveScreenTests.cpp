@@ -59,7 +59,7 @@ TEST(LiveRecordingScreen, aComputerWithoutACameraOrASoundServerSaysItHasNoCamera
 
 TEST(LiveRecordingScreen, aDiskTooFullForATakeEndsItCleanlyAndSaysSo)
 {
-    const QString full = QStringLiteral("Not enough space on this computer. Free up some space and try again.");
+    const QString full = QStringLiteral("Not enough space on this Mac. Free up some space and try again.");
     runtime::test::LogCapture log;
     ScreenFixture f;
     auto camera = std::make_shared<capture::SyntheticCamera>(capture::SyntheticCamera::Options{});

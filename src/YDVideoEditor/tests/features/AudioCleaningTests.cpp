@@ -150,7 +150,7 @@ TEST(AudioCleaning, PanelRowsFollowTheAllowedFeaturesAndTheClipCount)
 TEST(AudioCleaning, TheNoteNamesTheDevice)
 {
     EXPECT_TRUE(AudioCleaning::noteText(YDPlatformInterface::DeviceWords::mac)
-                    .endsWith("The computer cleans each clip once; it plays as soon as it's ready."));
+                    .endsWith("The Mac cleans each clip once; it plays as soon as it's ready."));
     EXPECT_TRUE(AudioCleaning::noteText(YDPlatformInterface::DeviceWords::iPhone)
                     .endsWith("The phone cleans each clip once; it plays as soon as it's ready."));
 }

@@ -115,7 +115,7 @@ TEST(BackgroundRemoval, TheStripFollowsTheQueueState)
              s.progress(CutoutProgress::working(0.2));
              s.progress(CutoutProgress::paused());
          },
-         clipA, StripText{"Paused while your computer cools down", "It carries on by itself. 20% done.", {"cancel"}}},
+         clipA, StripText{"Paused while your Mac cools down", "It carries on by itself. 20% done.", {"cancel"}}},
         {"cool-down pause on the phone", DeviceWords::iPhone,
          [](RemovalStage& s) { s.progress(CutoutProgress::paused()); }, clipA,
          StripText{"Paused while your iPhone cools down", "It carries on by itself. 0% done.", {"cancel"}}},
@@ -128,7 +128,7 @@ TEST(BackgroundRemoval, TheStripFollowsTheQueueState)
          },
          clipA,
          StripText{"Couldn't remove the background",
-                   "Not enough space on this computer. Free up some space and try again.", {"keep", "retry*"}}},
+                   "Not enough space on this Mac. Free up some space and try again.", {"keep", "retry*"}}},
         {"no person", DeviceWords::mac,
          [](RemovalStage& s) {
              s.maker->fail(0, CutoutFailure::Code::noPerson);

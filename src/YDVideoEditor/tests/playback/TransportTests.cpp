@@ -210,7 +210,7 @@ TEST(Transport, TheWorkNoteShowsTheFirstItemAtWorkUnderThePlayhead)
         {"the layer paused before the clip working", {{layer, paused}, {clipB, working}}, iPhone,
          QStringLiteral("Paused while your iPhone cools down")},
         {"paused on a computer", {{clipB, paused}}, YDPlatformInterface::DeviceWords::mac,
-         QStringLiteral("Paused while your computer cools down")},
+         QStringLiteral("Paused while your Mac cools down")},
         {"work elsewhere only", {{clipA, working}}, iPhone, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -20,6 +20,27 @@ namespace ui {
 namespace {
 
 constexpr const char* hiddenProperty = "ui.navigationBarBackButtonHidden";
+constexpr const char* keptFocusProperty = "ui.navigationKeptFocus";
+
+// Notes the control focused inside `covered`, a screen that stays in the stack under a
+// new top, so that going back to it returns there: to what opened the new screen.
+void keepFocus(ViewController* covered)
+{
+    QWidget* view = covered ? covered->viewIfLoaded() : nullptr;
+    if (!view)
+        return;
+    QWidget* focus = view->window()->focusWidget();
+    const bool inside = focus && view->isAncestorOf(focus) && !focusIsGoing(focus);
+    covered->setProperty(keptFocusProperty, inside ? QVariant::fromValue(QPointer<QWidget>(focus)) : QVariant());
+}
+
+// What keepFocus noted for `shown`, once: a screen shown again forgets it.
+QPointer<QWidget> takeKeptFocus(ViewController* shown)
+{
+    const auto kept = shown->property(keptFocusProperty).value<QPointer<QWidget>>();
+    shown->setProperty(keptFocusProperty, QVariant());
+    return kept;
+}
 
 } // namespace
 
@@ -203,6 +224,7 @@ void NavigationController::pushViewController(ViewController* controller, bool a
         return;
     ViewController* leaving = topViewController();
     const bool bringFocus = holdsFocus();
+    keepFocus(leaving);
     addChildViewController(controller);
     stack_.push_back(controller);
     show(leaving, true, animated, bringFocus);
@@ -242,6 +264,8 @@ void NavigationController::setViewControllers(std::vector<ViewController*> contr
     const bool leavingStays = holds(controllers, leaving);
     // Asked before any screen goes: a focused view that goes would have moved it.
     const bool bringFocus = holdsFocus();
+    if (leavingStays && leaving != top)
+        keepFocus(leaving);
     // A new top slides in; one that was in the stack comes back as after a pop.
     const bool forward = !holds(stack_, top);
     // Screens that go without being the one seen leaving go at once.
@@ -322,10 +346,12 @@ void NavigationController::show(ViewController* leaving, bool forward, bool anim
     leaving_ = leaving;
     forward_ = forward;
     updateNavigationBar();
-    // The new screen is in place and laid out: the focus goes into it before the one
-    // leaving hides, which would move it to whatever Qt's chain holds next.
+    // The new screen is in place and laid out: the focus goes into it (back where it was
+    // on a screen shown again) before the one leaving hides, which would move it to
+    // whatever Qt's chain holds next.
+    QPointer<QWidget> kept = top ? takeKeptFocus(top) : nullptr;
     if (bringFocus && top)
-        focusFirstControl(top->view());
+        focusAgain(top->view(), kept);
     // The screen on its way out takes no presses while it slides: the second click of a
     // double click that opened a screen would land on whatever of the old one had slid
     // under the pointer.

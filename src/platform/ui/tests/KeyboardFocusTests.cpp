@@ -1,5 +1,6 @@
 // Where the keyboard's focus goes: Tab in the order a screen reads, every navigation onto
-// the first control of what it shows, a view that goes handing the focus to what takes
+// the first control of what it shows (going back, onto the control that opened what
+// covered it), a view that goes handing the focus to what takes
 // its place, a focused control scrolled into view, the menu bar by its mnemonics and F10,
 // and a text field's ring.
 
@@ -249,16 +250,22 @@ protected:
 // Every navigation puts the focus on the first control of what it shows, past that
 // screen's bar: a push, a pop, a section's new stack, a page whose content comes in after
 // it shows, a sheet that closes once the page under it moved on, a window's new root. A
-// section changed from outside the stack (a sidebar's keys) leaves the focus there.
+// section changed from outside the stack (a sidebar's keys) leaves the focus there. Going
+// back to a screen returns the focus to the control that opened the page (by a pop or by
+// the stack set back), unless that control went meanwhile.
 TEST(NavigationFocusTest, EachNavigationPutsTheFocusOnTheFirstControlOfWhatShows)
 {
-    enum class Step { push, pop, section, sectionFromSide, pushLater, pushUnderSheet, newRoot };
+    enum class Step { push, pop, popToOpener, setBackToOpener, popOpenerGone, section, sectionFromSide, pushLater, pushUnderSheet,
+                      newRoot };
     const struct {
         const char* name;
         Step step;
     } cases[] = {
         {"a push from the page", Step::push},
         {"a pop from the back button", Step::pop},
+        {"a pop back to the control that opened the page", Step::popToOpener},
+        {"the stack set back to the screen under the page", Step::setBackToOpener},
+        {"a pop after the control that opened the page went", Step::popOpenerGone},
         {"a section changed from the page", Step::section},
         {"a section changed from the side", Step::sectionFromSide},
         {"a page whose content comes later", Step::pushLater},
@@ -287,6 +294,24 @@ TEST(NavigationFocusTest, EachNavigationPutsTheFocusOnTheFirstControlOfWhatShows
             page->back->setFocus(Qt::TabFocusReason);
             root->stack->popViewController(false);
             expected = home->first;
+            break;
+        }
+        case Step::popToOpener:
+        case Step::setBackToOpener:
+        case Step::popOpenerGone: {
+            home->second->setFocus(Qt::TabFocusReason);
+            auto* page = new FocusScreen(QStringLiteral("Page"));
+            root->stack->pushViewController(page, false);
+            ASSERT_EQ(stage.window.focusWidget(), page->first);
+            expected = home->second;
+            if (c.step == Step::popOpenerGone) {
+                home->second->hide();
+                expected = home->first;
+            }
+            if (c.step == Step::setBackToOpener)
+                root->stack->setViewControllers({home}, false);
+            else
+                root->stack->popViewController(false);
             break;
         }
         case Step::section:
