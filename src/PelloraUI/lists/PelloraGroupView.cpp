@@ -105,6 +105,9 @@ void PelloraGroupView::rebuild(QWidget* formerLead)
         }
         auto* view = new PelloraRowView(theme_);
         view->apply(row);
+        const bool first = stack_->arrangedSubviews().empty();
+        const bool last = &row == &rows_.back();
+        view->setRoundedEnds(cornerRadius, first, last);
         stack_->addArrangedSubview(view);
     }
     updateGeometry();

@@ -2,6 +2,7 @@
 
 #include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/FocusVisibility.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -69,6 +70,28 @@ void PelloraRowView::apply(const PelloraRow& row)
     refreshFocusability();
     updateGeometry();
     setNeedsLayout();
+}
+
+void PelloraRowView::setRoundedEnds(double radius, bool top, bool bottom)
+{
+    if (endRadius_ == radius && roundedTop_ == top && roundedBottom_ == bottom)
+        return;
+    endRadius_ = radius;
+    roundedTop_ = top;
+    roundedBottom_ = bottom;
+    refreshFocusHalo();
+}
+
+QPainterPath PelloraRowView::focusHaloShape() const
+{
+    QPainterPath square = PelloraPressable::focusHaloShape();
+    if (square.isEmpty() || endRadius_ <= 0 || !(roundedTop_ || roundedBottom_))
+        return square;
+    // The group's corners, on a rectangle stretched past the ends that stay square, cut
+    // to the row's own ring.
+    const double reach = roundedTop_ && roundedBottom_ ? 0 : 2 * endRadius_;
+    const QRectF stretched = bounds().adjusted(0, roundedTop_ ? 0 : -reach, 0, roundedBottom_ ? 0 : reach);
+    return ui::focusRingShape(stretched, endRadius_, true).intersected(square).simplified();
 }
 
 bool PelloraRowView::canBecomeFocused() const

@@ -50,10 +50,14 @@ public:
     QSizeF sizeThatFits(const QSizeF& size) const override { return content_->sizeThatFits(size); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return content_->heightForWidth(width); }
+    // A row at the top or bottom of a rounded group, which clips it there: its focus ring
+    // turns those corners with the group's radius rather than being cut off by them.
+    void setRoundedEnds(double radius, bool top, bool bottom);
 
 protected:
     void layoutSubviews() override;
     void stateDidChange() override;
+    QPainterPath focusHaloShape() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -66,6 +70,9 @@ private:
     std::optional<PelloraRow> row_;
     ColorTokens colors_;
     bool element_ = false;
+    double endRadius_ = 0;
+    bool roundedTop_ = false;
+    bool roundedBottom_ = false;
     QString label_;
     QString value_;
     ui::AccessibilityTraits traits_;

@@ -10,7 +10,10 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -130,6 +133,64 @@ TEST_F(ContainerFixture, GroupReusesRowViewsWhileItsShapeHolds)
     EXPECT_EQ(std::find(arranged.begin(), arranged.end(), lead), arranged.end());
     EXPECT_EQ(lead->parentWidget(), nullptr); // handed back, not destroyed
     delete lead;
+}
+
+// Rows reached by Tab in a group, which clips them to its rounded corners: the ring of
+// the first row turns the group's top corners and that of the last its bottom ones, where
+// a square ring was cut off; where rows meet each other it stays square. Sampled on the
+// ring's corner arc (45 degrees in) and at its square corners, against the unfocused group.
+TEST_F(ContainerFixture, AFocusedRowsRingTurnsTheGroupsRoundedCorners)
+{
+    ui::View window;
+    window.setBackgroundColor(QColor(Qt::white));
+    auto chevron = PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::chevron);
+    auto* group = new PelloraGroupView(theme, {PelloraRow::titleTrailing(QStringLiteral("First"), chevron, [] {}),
+                                               PelloraRow::titleTrailing(QStringLiteral("Middle"), chevron, [] {}),
+                                               PelloraRow::titleTrailing(QStringLiteral("Last"), chevron, [] {})});
+    group->setParent(&window);
+    ui::setFrame(group, QRectF(20, 20, 300, group->sizeThatFits(QSizeF(300, -1)).height()));
+    ui::test::showWindow(&window, QSize(340, int(group->height()) + 40));
+    window.activateWindow();
+    ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+    // Activation may have focused the first row already; the walk starts from none.
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    const QImage unfocused = ui::test::render(&window);
+    const auto rows = group->rowViews();
+    ASSERT_EQ(rows.size(), 3u);
+
+    // Where the ring's line runs, 1.25 inside the row, its corners turned with radius r.
+    auto changedAt = [&](const QImage& now, QPointF at) {
+        const QColor before = unfocused.pixelColor(at.toPoint());
+        const QColor after = now.pixelColor(at.toPoint());
+        return std::abs(before.red() - after.red()) + std::abs(before.green() - after.green()) +
+                   std::abs(before.blue() - after.blue()) > 60;
+    };
+    auto arc = [](QRectF r, bool top, bool left) {
+        const double inset = 1.25, radius = PelloraGroupView::cornerRadius - inset, diagonal = radius * (1 - M_SQRT1_2);
+        const double x = left ? r.left() + inset + diagonal : r.right() - inset - diagonal;
+        const double y = top ? r.top() + inset + diagonal : r.bottom() - inset - diagonal;
+        return QPointF(x, y);
+    };
+    auto square = [](QRectF r, bool top, bool left) {
+        return QPointF(left ? r.left() + 1.5 : r.right() - 1.5, top ? r.top() + 1.5 : r.bottom() - 1.5);
+    };
+    struct Case {
+        std::size_t row;
+        bool roundTop, roundBottom;
+    };
+    for (const Case c : {Case{0, true, false}, Case{1, false, false}, Case{2, false, true}}) {
+        SCOPED_TRACE(c.row);
+        ui::test::typeKey(&window, Qt::Key_Tab);
+        ASSERT_TRUE(rows[c.row]->hasFocus());
+        const QImage now = ui::test::render(&window);
+        const QRectF r(rows[c.row]->mapTo(&window, QPoint(0, 0)), rows[c.row]->size());
+        for (const bool left : {true, false}) {
+            EXPECT_TRUE(changedAt(now, c.roundTop ? arc(r, true, left) : square(r, true, left))) << "top, left " << left;
+            EXPECT_TRUE(changedAt(now, c.roundBottom ? arc(r, false, left) : square(r, false, left)))
+                << "bottom, left " << left;
+        }
+    }
 }
 
 TEST_F(ContainerFixture, RowViewTriggersItsToggleOrAction)
