@@ -952,6 +952,7 @@ int main(int argc, char** argv)
     // The allocator as the application sets it up, so that an export's memory is its own.
     runtime::mapLargeBlocksApart();
     runtime::capAllocatorArenas();
+    runtime::mergeFreedBlocksAtOnce();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();

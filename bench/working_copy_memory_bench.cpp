@@ -143,6 +143,7 @@ int main(int argc, char** argv)
 {
     runtime::mapLargeBlocksApart();
     runtime::capAllocatorArenas();
+    runtime::mergeFreedBlocksAtOnce();
     QCoreApplication app(argc, argv);
     int copies = 24;
     for (int i = 1; i < argc; ++i) {

@@ -508,6 +508,7 @@ int main(int argc, char** argv)
     // Before any thread: the blocks of pictures and answers go back once freed.
     runtime::mapLargeBlocksApart();
     runtime::capAllocatorArenas();
+    runtime::mergeFreedBlocksAtOnce();
     const int status = run(argc, argv);
     // Every service and the application are gone by now, but a pool thread may still be
     // finishing a poster or a checksum; tearing down Qt's statics under it would crash

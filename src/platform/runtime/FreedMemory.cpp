@@ -81,6 +81,13 @@ void capAllocatorArenas()
 #endif
 }
 
+void mergeFreedBlocksAtOnce()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MXFAST, 0);
+#endif
+}
+
 void releaseFreedMemory()
 {
 #if defined(__GLIBC__)

@@ -7,6 +7,7 @@
 //
 //   runtime::mapLargeBlocksApart();        // first thing in main
 //   runtime::capAllocatorArenas();         // likewise
+//   runtime::mergeFreedBlocksAtOnce();     // likewise
 //   runtime::releaseFreedMemorySoon();     // after a big read: within about a second
 //
 // Any thread. The release walks every arena (some milliseconds for a large heap), so it
@@ -33,6 +34,16 @@ void mapLargeBlocksApart();
 // few live blocks pin). Call first thing in main, before any thread starts.
 inline constexpr int kAllocatorArenas = 8;
 void capAllocatorArenas();
+
+// Has the allocator merge each freed small block with its free neighbours at once,
+// rather than keep it aside for reuse (glibc's fast bins). A trim first merges the blocks
+// kept aside, and where they border the top of a thread's arena the whole free run below
+// joins that top, which a trim gives back only for the main arena: a big page's rows,
+// decoded on a pool thread and freed on another, then stayed resident (60-70 MB, in about
+// one run of three, by which block happened to be freed last). Merged at once, the last
+// free that reaches the top shrinks it. The per-thread caches in front stay as they are.
+// Call first thing in main, before any thread starts.
+void mergeFreedBlocksAtOnce();
 
 // Now, on the calling thread.
 void releaseFreedMemory();
