@@ -24,6 +24,7 @@
 
 #include "platform/json/Document.h"
 #include "service-contract/SchemaCoding/SchemaCoding.h"
+#include "service-contract/SchemaCoding/TreeDecoding.h" // wordsAreTriviallyNormal
 
 #include <array>
 #include <cstddef>
@@ -193,16 +194,6 @@ void tryDocumentMember(DocumentObject& object, DocumentElement element, Slot& sl
     }
 }
 
-template <StringEnumeration E>
-constexpr bool documentWordsAreTriviallyNormal()
-{
-    for (const auto word : enumerationTable<E>().raw)
-        for (const char c : word)
-            if (static_cast<unsigned char>(c) >= 0xCC)
-                return false;
-    return true;
-}
-
 template <typename T>
 T decodeDocumentValue(DocumentElement element)
 {
@@ -257,7 +248,7 @@ T decodeDocumentValue(DocumentElement element)
     } else if constexpr (StringEnumeration<T>) {
         // Among words below U+0300 canonical equality is equality, so the first word
         // equal to the text is the one decode finds.
-        if (type == Type::STRING && documentWordsAreTriviallyNormal<T>()) {
+        if (type == Type::STRING && wordsAreTriviallyNormal<T>()) {
             const std::string_view text = documentString(element);
             constexpr auto table = enumerationTable<T>();
             for (std::size_t i = 0; i < table.raw.size(); ++i)
