@@ -1,8 +1,9 @@
 // A sync answer of 2,000 rows across every domain (full rows, tombstones, rows of a
 // domain this client does not know), with acknowledgements, rejections and documents:
 // decoded and encoded through the service's schemas, beside nlohmann's plain parse and
-// dump of the same bytes. Also: the tree-then-dump encoding the text writer replaced, and
-// the sync engine's own hand-coded reader of the same answer.
+// dump of the same bytes. Also: the reading through a tree of the whole answer and the
+// tree-then-dump encoding that reading from the parser's document and the text writer
+// replaced, and the sync engine's own hand-coded reader of the same answer.
 //
 // The transport's steps per page: the decoded answer turned into the engine's records
 // (and, beside it, the way through a JSON tree of the whole answer that it replaced), and
@@ -92,6 +93,18 @@ void BM_SchemaDecode(benchmark::State& state)
     const auto& bytes = answer();
     for (auto _ : state) {
         auto response = S::decodeBody<Schemas::SyncResponse>(bytes);
+        benchmark::DoNotOptimize(response);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// The way the page was read before it came from the parser's document: a tree of the
+// whole answer first, the schemas read from it.
+void BM_SchemaDecodeThroughTree(benchmark::State& state)
+{
+    const auto& bytes = answer();
+    for (auto _ : state) {
+        auto response = S::decode<Schemas::SyncResponse>(json::parse(bytes));
         benchmark::DoNotOptimize(response);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -267,6 +280,7 @@ void BM_TransportRequestThroughText(benchmark::State& state)
 }
 
 BENCHMARK(BM_SchemaDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchemaDecodeThroughTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemaEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);

@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <unordered_map>
 
+#include "platform/json/Document.h"
 #include "platform/json/Json.h"
 #include "platform/json/JsonPath.h"
 
@@ -380,6 +383,46 @@ Json parse(std::string_view text)
     if (ok)
         return result;
     return parseStrictly(text);
+}
+
+std::optional<Document> Document::read(std::string_view text)
+{
+    if (std::memchr(text.data(), '\0', text.size()))
+        return std::nullopt;
+    // A parser of this depth accepts nothing nested deeper than maxDepth (an empty
+    // innermost container is the one level it does not count), so every document it
+    // gives is one the fast road builds whole. Texts nested right at the limit are left
+    // to parse(), which decides them exactly.
+    auto parser = std::make_unique<simdjson::dom::parser>();
+    if (parser->allocate(text.size(), static_cast<std::size_t>(maxDepth)) != simdjson::SUCCESS)
+        return std::nullopt;
+    simdjson::dom::element root;
+    {
+        // The padded copy is needed only while simdjson reads: the document keeps its
+        // own copy of every string, so the copy goes as soon as it is read.
+        const std::size_t padded = text.size() + simdjson::SIMDJSON_PADDING;
+        const auto copy = std::make_unique<char[]>(padded);
+        std::memcpy(copy.get(), text.data(), text.size());
+        std::memset(copy.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+        if (parser->parse(copy.get(), text.size(), false).get(root) != simdjson::SUCCESS)
+            return std::nullopt;
+    }
+    Document document;
+    document.m_parser = std::move(parser);
+    document.m_root = root;
+    return document;
+}
+
+Json toJson(simdjson::dom::element element)
+{
+    Json result;
+    try {
+        build(element, 0, result);
+    } catch (const NeedsStrictReading&) {
+        // A document never nests deeper than the fast road builds (Document::read).
+        throw std::logic_error("json::toJson: an element the fast road cannot build");
+    }
+    return result;
 }
 
 Json parse(const QByteArray& data)

@@ -262,3 +262,9 @@ SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Tag);
 SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Tags);
 SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::CreateTag);
 SCHEMA_CODING_EXTERN(PelloraAPIContract::Components::Schemas::Project);
+
+// A sync page runs to 100,000 rows: it is read from the parser's document, with no tree
+// of the whole page between.
+template <>
+inline constexpr bool SchemaCoding::readsBodyFromDocument<PelloraAPIContract::Components::Schemas::SyncResponse> = true;
+SCHEMA_CODING_DOCUMENT_EXTERN(PelloraAPIContract::Components::Schemas::SyncResponse);

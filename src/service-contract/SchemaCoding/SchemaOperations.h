@@ -45,11 +45,25 @@ std::size_t hash(const T& value, std::size_t seed = 0);
 #define SCHEMA_CODING_EXTERN(T) SCHEMA_CODING_OPERATIONS_(extern template, T)
 #define SCHEMA_CODING_INSTANTIATE(T) SCHEMA_CODING_OPERATIONS_(template, T)
 
+// A schema whose bodies run to megabytes (a sync page) sets this: its bodies are read
+// straight from the parser's document, with no tree of the whole body between
+// (DocumentDecoding.h), to the same value or error. Its library instantiates that
+// reading (SCHEMA_CODING_DOCUMENT_INSTANTIATE) and its header declares it extern.
+template <typename T>
+inline constexpr bool readsBodyFromDocument = false;
+
+template <typename T>
+T decodeDocumentBody(const QByteArray& body);
+#define SCHEMA_CODING_DOCUMENT_EXTERN(T) extern template T SchemaCoding::decodeDocumentBody<T>(const QByteArray&)
+
 // A whole body: the bytes must be one JSON value of the schema.
 template <typename T>
 T decodeBody(const QByteArray& body)
 {
-    return decode<T>(json::parse(body));
+    if constexpr (readsBodyFromDocument<T>)
+        return decodeDocumentBody<T>(body);
+    else
+        return decode<T>(json::parse(body));
 }
 
 namespace detail {

@@ -1,6 +1,7 @@
 // The coding of every schema in SyncSchemas.h, instantiated once for every file that uses it.
 
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"
+#include "service-contract/SchemaCoding/DocumentDecoding.h"
 
 SCHEMA_CODING_INSTANTIATE(PelloraAPIContract::Components::Schemas::SyncChange);
 SCHEMA_CODING_INSTANTIATE(PelloraAPIContract::Components::Schemas::SyncRowHeader);
@@ -14,3 +15,4 @@ SCHEMA_CODING_INSTANTIATE(PelloraAPIContract::Components::Schemas::Tag);
 SCHEMA_CODING_INSTANTIATE(PelloraAPIContract::Components::Schemas::Tags);
 SCHEMA_CODING_INSTANTIATE(PelloraAPIContract::Components::Schemas::CreateTag);
 SCHEMA_CODING_INSTANTIATE(PelloraAPIContract::Components::Schemas::Project);
+SCHEMA_CODING_DOCUMENT_INSTANTIATE(PelloraAPIContract::Components::Schemas::SyncResponse);

@@ -155,15 +155,20 @@ TEST(SyncChangeUnion, AbsentAndEmptyOptionalsStayApart)
 
 // MARK: Rows
 
-TEST(SyncRowUnion, RowsOfEveryDomainReadAsTheirRowTombstoneAndHeader)
+namespace {
+
+// Rows of every domain, with the members (1-based) each reads as and the text it writes
+// back as (null: as sent).
+struct RowCase {
+    const char* label;
+    const char* json;
+    std::vector<int> members;
+    const char* writtenBack; // null: as sent
+};
+
+const std::vector<RowCase>& rowCases()
 {
-    struct Case {
-        const char* label;
-        const char* json;
-        std::vector<int> members;
-        const char* writtenBack; // null: as sent
-    };
-    const Case cases[] = {
+    static const std::vector<RowCase> cases = {
         {"project", R"({"domain":"project","id":"p","version":2,"deleted":false,"fields":{"name":"Trip","folderId":"f","createdAt":"2025-01-02T03:04:05Z"}})", {1, 2, 20}, nullptr},
         {"project with unknown keys", R"({"domain":"project","id":"p","version":2,"deleted":false,"owner":"x","fields":{"name":"Trip","clipCount":3,"script":null,"createdAt":"c"}})", {1, 2, 20},
          R"({"domain":"project","id":"p","version":2,"deleted":false,"fields":{"name":"Trip","createdAt":"c"}})"},
@@ -202,7 +207,14 @@ TEST(SyncRowUnion, RowsOfEveryDomainReadAsTheirRowTombstoneAndHeader)
         {"unknown domain", R"({"domain":"notes","id":"n","version":1,"deleted":false,"fields":{"text":"x"}})", {20},
          R"({"domain":"notes","id":"n","version":1,"deleted":false})"},
     };
-    for (const auto& c : cases) {
+    return cases;
+}
+
+} // namespace
+
+TEST(SyncRowUnion, RowsOfEveryDomainReadAsTheirRowTombstoneAndHeader)
+{
+    for (const auto& c : rowCases()) {
         SCOPED_TRACE(c.label);
         const auto row = decode<SyncRow>(syncParsed(c.json));
         EXPECT_EQ(present(row), c.members);
@@ -233,6 +245,65 @@ TEST(SyncRowUnion, ARowWithoutItsHeaderFailsTheWholeAnswer)
     } catch (const ValueNotFoundError& error) {
         EXPECT_TRUE(error.memberErrors().empty());
         EXPECT_NE(std::string(error.what()).find("rows"), std::string::npos);
+    }
+}
+
+// A page is read from the parser's document: it must read as its tree reads, row by row
+// and member by member, and fail where that fails, with the same error.
+TEST(SyncEnvelope, APageReadsFromItsDocumentAsFromItsTree)
+{
+    const auto page = [](const std::string& rows, const std::string& documents = "") {
+        return QByteArray::fromStdString(
+            R"({"accepted":[{"domain":"tag","id":"t","mutationId":"M1","version":3,"replacedNewer":true}],)"
+            R"("rejected":[{"domain":"clip","id":"c","mutationId":"M3","reason":"x","row":{"domain":"clip","id":"c","version":2,"deleted":true}}],)"
+            R"("rows":[)" + rows + R"(],"documents":[)" + documents + R"(],"cursor":12,"hasMore":true,"feed":"F","newest":40})");
+    };
+    std::string manyKeys;
+    for (int index = 0; index < 40; ++index)
+        manyKeys += "\"k" + std::to_string(index) + "\":" + std::to_string(index) + ",";
+    std::string rows;
+    for (const auto& c : rowCases())
+        rows += std::string(c.json) + ",";
+    rows += R"({"domain":"tag","id":"t2","version":3,"deleted":false,"fields":{"name":"A","createdAt":"c","name":"B"}},)"
+            R"({"domain":"tag","domain":"clip","id":"x","version":1,"deleted":true},)"
+            R"({"dom\u0061in":"tag","id":"t3","version":3,"deleted":false,"fields":{"name":"Caf\u00e9","createdAt":"c"}},)"
+            R"({"domain":"project","id":"p2",)" + manyKeys + R"("version":2,"deleted":false,"fields":{"name":"T","createdAt":"c"}})";
+    const QByteArray body = page(rows, R"({"kind":"edit_project","kind":"clip_words","key":"c","version":4},{"kind":"edit_project","key":"e","version":1})");
+
+    const SyncResponse fromTree = decode<SyncResponse>(json::parse(body));
+    const SyncResponse fromDocument = SchemaCoding::decodeBody<SyncResponse>(body);
+    ASSERT_EQ(fromDocument.rows.size(), rowCases().size() + 4);
+    EXPECT_EQ(syncWritten(fromDocument), syncWritten(fromTree));
+    for (std::size_t index = 0; index < fromTree.rows.size(); ++index)
+        EXPECT_EQ(present(fromDocument.rows[index]), present(fromTree.rows[index])) << "row " << index;
+    EXPECT_EQ(present(fromDocument.rows[rowCases().size() + 1]), (std::vector<int>{8, 20})); // the later domain
+    EXPECT_EQ(fromDocument.documents[0].kind, "clip_words");
+
+    const auto errorOf = [](const auto& read) -> std::string {
+        try {
+            read();
+        } catch (const ValueNotFoundError& error) {
+            return std::string("not found: ") + error.what();
+        } catch (const SchemaCoding::DataCorruptedError& error) {
+            return std::string("corrupted: ") + error.what();
+        } catch (const json::DecodingError& error) {
+            return std::string("decoding: ") + error.what();
+        }
+        return "read";
+    };
+    const QByteArray refused[] = {
+        page(R"({"domain":"tag","id":"t","version":1,"deleted":false},null)"),
+        page(R"({"domain":"tag","id":"t","version":9223372036854775808,"deleted":false})"),
+        page(R"({"domain":"tag","id":"t","version":1.5,"deleted":false})"),
+        page(R"({"id":"t","version":1,"deleted":false,"fields":{"name":"n","createdAt":"c"}})"),
+        page("", R"({"kind":"clip_words","key":"c"})"),
+        page("").replace("\"tag\"", "\"notes\""),
+        page("").left(40),
+    };
+    for (const auto& text : refused) {
+        const std::string throughTree = errorOf([&] { (void)decode<SyncResponse>(json::parse(text)); });
+        EXPECT_NE(throughTree, "read") << text.toStdString();
+        EXPECT_EQ(errorOf([&] { (void)SchemaCoding::decodeBody<SyncResponse>(text); }), throughTree) << text.toStdString();
     }
 }
 
