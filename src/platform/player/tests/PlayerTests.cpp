@@ -1534,8 +1534,17 @@ TEST_F(PlayerTest, APausedSeekInFlightWhenTheViewGrowsLandsFirstAndIsDrawnAgainA
         waitForFirstFrame(player);
 
         slow->open(false);
+        // As it lands, before what follows the landing begins.
         std::optional<bool> landed;
-        player.seek(seconds(1.5), {}, {}, [&](bool done) { landed = done; });
+        int decodedAtLanding = 0;
+        int numberAtLanding = -1;
+        QSize sizeAtLanding;
+        player.seek(seconds(1.5), {}, {}, [&](bool done) {
+            landed = done;
+            decodedAtLanding = decoded;
+            numberAtLanding = shownNumber(player);
+            sizeAtLanding = shownImage(player).size();
+        });
         ASSERT_TRUE(runUntil([&] { return slow->waiting(); }));
         const int decodedBefore = decoded - 1;
         player.setShownSize(QSize(128, 72));
@@ -1548,9 +1557,9 @@ TEST_F(PlayerTest, APausedSeekInFlightWhenTheViewGrowsLandsFirstAndIsDrawnAgainA
         ASSERT_TRUE(runUntil([&] { return landed.has_value(); }));
         EXPECT_TRUE(*landed);
         // Once from the key frame at 1 s to the picture (12 here); run again, 24.
-        EXPECT_LE(decoded - decodedBefore, 16);
-        EXPECT_EQ(shownNumber(player), 45);
-        EXPECT_EQ(shownImage(player).size(), QSize(48, 27));
+        EXPECT_LE(decodedAtLanding - decodedBefore, 16);
+        EXPECT_EQ(numberAtLanding, 45);
+        EXPECT_EQ(sizeAtLanding, QSize(48, 27));
 
         clock->advance(1s);
         ASSERT_TRUE(runUntil([&] { return shownImage(player).size() == QSize(128, 72); }));
