@@ -554,7 +554,12 @@ int main(int argc, char** argv)
     QElapsedTimer wall;
     std::map<int, double> flashShown; // edit second → wall seconds
     std::map<int, double> clickHeard;
+    // A flash first shown at another time than its second's (late or early on its click);
+    // and a flash picture shown again at the frame after its own, standing in for a
+    // picture left out (a source that decodes fewer shows the one before on the clock):
+    // that one is on time, only longer on screen.
     int flashesOffTheirSecond = 0;
+    int flashesStandingIn = 0;
     const auto noteHeardClicks = [&](double now) {
         const std::int64_t played = output->playedFrames();
         for (std::int64_t onset : output->onsets()) {
@@ -643,9 +648,9 @@ int main(int argc, char** argv)
         const double time = frame->time.seconds();
         if (isFlash(frame->image)) {
             const int second = static_cast<int>(std::lround(time));
+            const bool first = flashShown.emplace(second, now).second;
             if (std::abs(time - second) > 0.001)
-                ++flashesOffTheirSecond;
-            flashShown.emplace(second, now);
+                ++(first ? flashesOffTheirSecond : flashesStandingIn);
         }
         paintTimer.start();
         paintPreview(*frame);
@@ -827,14 +832,15 @@ int main(int argc, char** argv)
         }
     }
     std::printf("flash - click (picture after sound > 0): %zu pairs of %d seconds; median %+.1f ms, |max| %.1f ms, "
-                "within 40 ms: %.1f%%; flashes off their second: %d\n",
+                "within 40 ms: %.1f%%; flashes first shown off their second: %d; flash pictures standing in for "
+                "the picture after: %d\n",
                 flashClick.size(), frames / 30, percentile(flashClick, 0.5), percentile(flashClickAbs, 1.0),
                 flashClickAbs.empty()
                     ? 0.0
                     : 100.0 * double(std::count_if(flashClickAbs.begin(), flashClickAbs.end(),
                                                    [](double ms) { return ms <= 40; })) /
                           double(flashClickAbs.size()),
-                flashesOffTheirSecond);
+                flashesOffTheirSecond, flashesStandingIn);
     std::printf("preview paint (picture and overlay tree at 405 x 720): median %.2f ms, 95%% %.2f ms\n",
                 percentile(paints, 0.5), percentile(paints, 0.95));
 

@@ -205,6 +205,8 @@ void Player::Core::seekLanded(std::uint64_t run, media::MediaTime landed, bool f
     notifyObservers();
     if (auto completion = std::exchange(seekCompletion, {}))
         completion(finished);
+    if (std::exchange(redrawWhenLanded, false) && !playing && !seeking && item)
+        drawAgain();
 }
 
 // The sound of this run stopped before its end: the suspending clock carries on from
@@ -509,21 +511,22 @@ void Player::setShownSize(QSize devicePixels)
     }
     if (!core.item)
         return;
-    if (core.seeking && !core.playing) {
-        // The seek in flight draws at the new size when it is run again.
-        core.drawAgain();
-        return;
-    }
     // Paused: drawn again once the view holds its size, not at each step of a drag (a
     // larger size decodes the picture again). Playing, the same, should it pause by
-    // then on a picture composed before the change.
+    // then on a picture composed before the change. A paused seek in flight lands first,
+    // at the size it was taken at (the new one, if its picture is not begun): run again,
+    // it would decode its picture twice before it showed.
     core.cancelResizeRedraw();
     std::weak_ptr<Core> weak = core.weak_from_this();
     core.resizeTimer = core.clock->schedule(core.clock->now() + kResizeSettle, [weak] {
         if (auto held = weak.lock())
             held->post([](Core& c) {
                 c.resizeTimer.reset();
-                if (c.item && !c.playing && !c.seeking)
+                if (!c.item || c.playing)
+                    return;
+                if (c.seeking)
+                    c.redrawWhenLanded = true;
+                else
                     c.drawAgain();
             });
     });
@@ -534,6 +537,7 @@ void Player::Core::cancelResizeRedraw()
     if (resizeTimer)
         resizeTimer->cancel();
     resizeTimer.reset();
+    redrawWhenLanded = false;
 }
 
 QSize Player::shownSize() const { return core_->shownSize; }

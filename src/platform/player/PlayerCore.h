@@ -174,6 +174,8 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     QSize shownSize;
     // Draws the paused picture again once the view's size has settled.
     std::shared_ptr<runtime::ClockTimer> resizeTimer;
+    // The view's size settled while a paused seek was in flight: drawn again once it lands.
+    bool redrawWhenLanded = false;
     // Playing stops (or loops) here when set before the item's end.
     media::MediaTime forwardEnd = media::MediaTime::invalid();
     bool loops = false;

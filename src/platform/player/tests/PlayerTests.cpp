@@ -1508,6 +1508,66 @@ TEST_F(PlayerTest, APausedViewDraggedLargerIsDrawnAgainOnceItHoldsItsSize)
     EXPECT_EQ(shownImage(player), halvedReadAt(QSize(128, 72), seconds(1.5)));
 }
 
+// A paused seek whose picture is being decoded when the view grows lands at the size it
+// was taken at, having decoded its picture once, and the new size follows once the view
+// holds it, before or after the landing. Run again at the new size, the seek decoded
+// its picture twice (the larger size lets the smaller pictures go) before it showed.
+TEST_F(PlayerTest, APausedSeekInFlightWhenTheViewGrowsLandsFirstAndIsDrawnAgainAfter)
+{
+    for (const bool settlesFirst : {false, true}) {
+        SCOPED_TRACE(settlesFirst ? "the size settles before the seek lands" : "the seek lands first");
+        std::atomic<int> decoded{0};
+        auto clock = std::make_shared<runtime::ManualClock>();
+        const auto slow = std::make_shared<SlowDecoder>();
+        Player player({.clock = clock,
+                       .beforeDecoding = [slow, &decoded] {
+                           ++decoded;
+                           slow->beforeDecoding();
+                       },
+                       .decoderThreads = 1});
+        struct FreeOnExit {
+            SlowDecoder& decoder;
+            ~FreeOnExit() { decoder.open(true); }
+        } freeOnExit{*slow};
+        player.setShownSize(QSize(48, 27));
+        player.replaceCurrentItem(halved());
+        waitForFirstFrame(player);
+
+        slow->open(false);
+        // As it lands, before what follows the landing begins.
+        std::optional<bool> landed;
+        int decodedAtLanding = 0;
+        int numberAtLanding = -1;
+        QSize sizeAtLanding;
+        player.seek(seconds(1.5), {}, {}, [&](bool done) {
+            landed = done;
+            decodedAtLanding = decoded;
+            numberAtLanding = shownNumber(player);
+            sizeAtLanding = shownImage(player).size();
+        });
+        ASSERT_TRUE(runUntil([&] { return slow->waiting(); }));
+        const int decodedBefore = decoded - 1;
+        player.setShownSize(QSize(128, 72));
+        runtime::test::drainEvents();
+        if (settlesFirst) {
+            clock->advance(1s);
+            runtime::test::drainEvents();
+        }
+        slow->open(true);
+        ASSERT_TRUE(runUntil([&] { return landed.has_value(); }));
+        EXPECT_TRUE(*landed);
+        // Once from the key frame at 1 s to the picture (12 here); run again, 24.
+        EXPECT_LE(decodedAtLanding - decodedBefore, 16);
+        EXPECT_EQ(numberAtLanding, 45);
+        EXPECT_EQ(sizeAtLanding, QSize(48, 27));
+
+        clock->advance(1s);
+        ASSERT_TRUE(runUntil([&] { return shownImage(player).size() == QSize(128, 72); }));
+        EXPECT_EQ(player.currentTime(), seconds(1.5));
+        EXPECT_EQ(shownImage(player), halvedReadAt(QSize(128, 72), seconds(1.5)));
+    }
+}
+
 TEST_F(PlayerTest, DestroyingThePlayerWhilePlayingOrSeekingEndsItsThreads)
 {
     std::optional<bool> abandoned;
