@@ -421,6 +421,15 @@ struct TypingScreen {
         }
         return true;
     }
+    // Ends the typing as the Done button does. The field and strip let go are deleted as
+    // the application's event loop deletes them once the press returns; turned by hand
+    // from here, outside any event, the loop would never delete them, and the next edit
+    // would repaint the last one's strip under its own on every key.
+    void finish()
+    {
+        open->screen->captions()->finishInlineEdit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // One key and the settling time after it: the main thread's milliseconds, less idle.
     double key(int code, const QString& text)
     {
@@ -452,7 +461,7 @@ int typeCase(int words)
                 "%.2f ms idle in %.1f s); the field reads \"%s\"\n",
                 words, typing.take->seconds / 60, median(letters), median(spaces), letters.size(),
                 typing.idleSeconds * 1000, TypingScreen::settle, qPrintable(field->toPlainText()));
-    typing.open->screen->captions()->finishInlineEdit();
+    typing.finish();
     return 0;
 }
 
@@ -494,7 +503,7 @@ int typeForwardCase(int words, bool sentences)
                     words, sentences ? " in sentences" : "", index, typing.lines, where, median(letters), ninetieth(letters), median(spaces),
                     ninetieth(spaces), letters.size(), spaces.size(), typing.idleSeconds * 1000, TypingScreen::settle,
                     qPrintable(first));
-        typing.open->screen->captions()->finishInlineEdit();
+        typing.finish();
         turnFor(0.5);
     }
     return 0;

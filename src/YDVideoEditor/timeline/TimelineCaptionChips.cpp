@@ -105,8 +105,44 @@ void TimelineView::indexCaptionLines()
         captionRunsMade.reset();
 }
 
+// A line split or joined renumbers every line after it: their chips, kept by number,
+// would each be handed the text and place of a neighbour and the whole row painted again.
+// The chips of the lines after the changed ones, at the same times, take their new
+// numbers instead, so each keeps showing its own line.
+void TimelineView::renumberReusableCaptionChips()
+{
+    if (!captionRunsMade || captionLines.empty())
+        return;
+    const auto& before = captionRunsMade->lines;
+    const int shift = int(captionLines.size()) - int(before.size());
+    if (shift == 0)
+        return;
+    const int firstAfter = int(before.size() - sameTimesAtEnds(before, captionLines).second);
+    std::vector<TimelineChipView*> renumbered;
+    for (auto it = reusableChips.begin(); it != reusableChips.end();) {
+        const TimelineChipKind kind = (*it)->kind();
+        if (kind.value == ChipCase::caption && kind.captionIndex >= firstAfter) {
+            (*it)->renumberCaption(kind.captionIndex + shift);
+            renumbered.push_back(*it);
+            it = reusableChips.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // A changed line's chip under a number now taken by a kept one is let go.
+    for (TimelineChipView* chip : renumbered) {
+        const QString key = chipKey(chip->itemID(), chip->kind());
+        if (TimelineChipView* displaced = reusableChips.take(key)) {
+            recycleTiles(*displaced);
+            displaced->removeFromParent();
+        }
+        reusableChips.insert(key, chip);
+    }
+}
+
 void TimelineView::takeCaptionChips()
 {
+    renumberReusableCaptionChips();
     captionRuns.clear();
     const double width = std::max(double(scrollView_->frame().width()), 1.0);
     const double offset = scrollView_->contentOffset().x();

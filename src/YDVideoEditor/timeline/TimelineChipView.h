@@ -36,6 +36,9 @@ public:
 
     const std::optional<QUuid>& itemID() const { return itemID_; }
     Kind kind() const { return kind_; }
+    // A caption chip kept for the same line under its new number (lines before it were
+    // added or taken out); nothing it draws changes.
+    void renumberCaption(int index) { kind_.captionIndex = index; }
     bool edgesMove = true;
     bool isChipSelected() const { return selected_; }
     bool isNoMatch() const { return noMatch_; }

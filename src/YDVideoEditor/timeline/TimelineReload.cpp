@@ -341,7 +341,19 @@ TimelineChipView* TimelineView::takeChip(const std::optional<QUuid>& id, const T
         chips.push_back(reused);
         return reused;
     }
-    auto* chip = contentView_->add<TimelineChipView>(id, kind, theme_);
+    // Under the nodes a layout pass keeps over every chip and under the selected chip,
+    // where the pass would leave it: added over them, it would have them all raised
+    // again, each repainting all it covers (the cut markers cover the whole content).
+    const auto& children = contentView_->children();
+    std::size_t below = children.size();
+    while (below > 0 && isRaisedByLayout(children[below - 1].get()))
+        --below;
+    if (below > 0)
+        if (const auto* front = dynamic_cast<const TimelineChipView*>(children[below - 1].get());
+            front && front->isChipSelected())
+            --below;
+    auto* chip = static_cast<TimelineChipView*>(
+        contentView_->insertChild(std::make_unique<TimelineChipView>(id, kind, theme_), below));
     chip->setUp();
     chip->edgesMove = kind.value == ChipCase::caption ? retimesCaptions : true;
     installChipPan(*chip);
@@ -482,6 +494,13 @@ void TimelineView::refreshChips()
     dropLeftoverChips();
 }
 
+bool TimelineView::isRaisedByLayout(const ui::Node* node) const
+{
+    const std::array<const ui::Node*, 8> raised{markersView_,     onTopLabel_, behindLabel_, leadingHandle_,
+                                                trailingHandle_, trimLabel_,  dropLine_,    dropBadge_};
+    return node && std::find(raised.begin(), raised.end(), node) != raised.end();
+}
+
 void TimelineView::raiseSelectedChip()
 {
     const auto selected = std::find_if(chips.begin(), chips.end(), [](auto* chip) { return chip->isChipSelected(); });
@@ -489,13 +508,11 @@ void TimelineView::raiseSelectedChip()
         return;
     // Already in front of every other node but those a layout pass raises: moving it would
     // only paint it again, and the nodes over it too.
-    const std::array<const ui::Node*, 8> raisedByLayout{markersView_,     onTopLabel_, behindLabel_, leadingHandle_,
-                                                        trailingHandle_, trimLabel_,  dropLine_,    dropBadge_};
     const auto& children = contentView_->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (it->get() == *selected)
             return;
-        if (std::find(raisedByLayout.begin(), raisedByLayout.end(), it->get()) == raisedByLayout.end())
+        if (!isRaisedByLayout(it->get()))
             break;
     }
     (*selected)->bringToFront();

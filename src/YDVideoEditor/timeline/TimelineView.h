@@ -354,6 +354,7 @@ public:
     // leaving every other chip as it is.
     void indexCaptionLines();
     void takeCaptionChips();
+    void renumberReusableCaptionChips();
     CaptionRunsMade madeCaptionRuns(std::optional<CaptionRunsMade> before);
     static bool samePlaceFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
                              const EditorSelection& shownSelection, int dragged,
@@ -376,6 +377,8 @@ public:
     static QString chipKey(const std::optional<QUuid>& id, const TimelineChipKind& kind);
     TimelineChipView* takeChip(const std::optional<QUuid>& id, const TimelineChipKind& kind);
     void dropLeftoverChips();
+    // The nodes a layout pass raises over every chip (the cut markers, labels and handles).
+    bool isRaisedByLayout(const ui::Node* node) const;
     void setChipKeyframes(const std::vector<KeyframeMark>& marks, TimelineChipView& chip, double start, double end);
     void setLayerAccessibility(TimelineChipView& chip, const std::optional<LayerNumber>& entry);
     void refreshAccessibility();

@@ -450,5 +450,89 @@ TEST(TimelineCaptionChips, ANewCaptionTextRepaintsTheCaptionRowOnly)
     }
 }
 
+// A word split near the start of the row adds a line and renumbers every line after it;
+// words taken out join lines and renumber them back. Either way the chips of the later
+// lines, at the same times, are not painted again: only the changed lines' chips are,
+// and the row shows what a fresh timeline shows. Sentences of three words, each ending a
+// line, keep a change to the sentences it touches.
+TEST(TimelineCaptionChips, ALineAddedOrTakenOutRepaintsOnlyTheChangedLinesChips)
+{
+    using YDVideoEditModel::EditWord;
+    using Words = YDVideoEditModel::TranscriptWords;
+    std::vector<EditWord> sentences;
+    for (int i = 0; i < 150; ++i)
+        sentences.emplace_back(QStringLiteral("word%1").arg(i) + (i % 3 == 2 ? QStringLiteral(".") : QString()),
+                               i * 0.4 + (i / 3) * 0.6, i * 0.4 + (i / 3) * 0.6 + 0.3);
+    struct Step {
+        const char* name;
+        std::function<void(Words&)> edit;
+    };
+    const Step steps[] = {
+        {"a word cut in eight", [](Words& w) {
+             std::vector<EditWord> cut(8, w[1]);
+             for (int i = 0; i < 8; ++i) {
+                 cut[std::size_t(i)].start = w[1].start + (w[1].end - w[1].start) * i / 8;
+                 cut[std::size_t(i)].end = w[1].start + (w[1].end - w[1].start) * (i + 1) / 8;
+                 cut[std::size_t(i)].text = QStringLiteral("piece%1").arg(i);
+             }
+             w.replace(1, 1, cut);
+         }},
+        {"its pieces joined again", [](Words& w) {
+             EditWord joined = w[1];
+             joined.end = w[8].end;
+             joined.text = QStringLiteral("word1");
+             w.replace(1, 8, {joined});
+         }},
+        {"the first sentence's end taken out, joining it to the next", [](Words& w) { w.replace(1, 2, {}); }},
+    };
+    for (const auto& selection : {EditorSelection::none(), EditorSelection::caption(0)}) {
+        SCOPED_TRACE(selection == EditorSelection::none() ? "nothing selected" : "the first line selected");
+        ShownTimeline shown(QSize(800, 300));
+        auto& view = shown.view;
+        view.setZoom(64);
+        auto project = projectOf({clip(1, 120)});
+        project.transcripts.set(id(1001), sentences);
+        view.reload(project, selection);
+        ui::test::drainAndDelete();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            std::vector<std::pair<double, double>> timesBefore;
+            for (std::size_t i = 0; i < view.captionLines.size(); ++i)
+                timesBefore.emplace_back(view.captionLines[i].start, view.captionLines[i].end);
+            step.edit(*project.transcripts.mutableWords(id(1001)));
+            PaintedArea area(&view);
+            view.reload(project, selection);
+            ui::test::drainAndDelete();
+            const std::size_t count = view.captionLines.size();
+            ASSERT_NE(count, timesBefore.size()) << "the edit adds or takes out a line";
+            // The lines after the changed ones, at the same times as before.
+            std::size_t same = 0;
+            while (same < std::min(count, timesBefore.size()) &&
+                   view.captionLines[count - 1 - same].start == timesBefore[timesBefore.size() - 1 - same].first &&
+                   view.captionLines[count - 1 - same].end == timesBefore[timesBefore.size() - 1 - same].second)
+                ++same;
+            const int firstSame = int(count - same);
+            QRegion kept;
+            int keptCount = 0;
+            for (auto* chip : captionChips(view))
+                if (chip->kind().captionIndex > firstSame && chip->frameInView().left() < 800) {
+                    kept += chip->frameInView().toAlignedRect();
+                    ++keptCount;
+                }
+            ASSERT_GE(keptCount, 3) << "later lines' chips show";
+            ASSERT_FALSE(area.painted.isEmpty()) << "the changed lines are drawn";
+            EXPECT_TRUE(area.painted.intersected(kept).isEmpty())
+                << "painted " << area.painted.boundingRect().width() << " px wide from x "
+                << area.painted.boundingRect().left();
+
+            ShownTimeline fresh(QSize(800, 300));
+            fresh.view.setZoom(64);
+            fresh.view.reload(project, selection);
+            ui::test::drainAndDelete();
+            EXPECT_EQ(chipsShown(view), chipsShown(fresh.view));
+        }
+    }
+}
+
 } // namespace
 } // namespace YDVideoEditor
