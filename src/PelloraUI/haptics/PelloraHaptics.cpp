@@ -2,7 +2,10 @@
 
 #include "platform/ui/Traits.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -221,11 +224,65 @@ bool PelloraHapticsWarmer::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
+namespace {
+
+// The hovers lit now, and a watch on the application while there are any. A popup takes
+// the pointer while it is open (X11 gives the window under it no leave), so a view
+// entered before a menu opened is told nothing when the menu closes with the pointer
+// elsewhere: once a popup has gone, each lit hover asks where the pointer is.
+class LitHovers final : public QObject {
+public:
+    static LitHovers& shared()
+    {
+        static LitHovers* lit = new LitHovers;
+        return *lit;
+    }
+    void add(PelloraHover* hover)
+    {
+        if (hovers_.isEmpty() && qApp)
+            qApp->installEventFilter(this);
+        hovers_.insert(hover);
+    }
+    void remove(PelloraHover* hover)
+    {
+        hovers_.remove(hover);
+        if (hovers_.isEmpty() && qApp)
+            qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+            // Once the hide is through and the window under the pointer has its enter.
+            QMetaObject::invokeMethod(this, [this] {
+                const QSet<PelloraHover*> lit = hovers_;
+                for (PelloraHover* hover : lit)
+                    if (hovers_.contains(hover))
+                        hover->recheck();
+            }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QSet<PelloraHover*> hovers_;
+};
+
+} // namespace
+
 PelloraHover::PelloraHover(std::function<void(bool)> onChange) : onChange_(std::move(onChange)) {}
+
+PelloraHover::~PelloraHover()
+{
+    if (hovered_)
+        LitHovers::shared().remove(this);
+}
 
 void PelloraHover::attach(QWidget* view)
 {
     setParent(view);
+    view_ = view;
     view->setAttribute(Qt::WA_Hover);
     view->installEventFilter(this);
 }
@@ -235,8 +292,18 @@ void PelloraHover::hovered(bool inside)
     if (inside == hovered_)
         return;
     hovered_ = inside;
+    if (inside)
+        LitHovers::shared().add(this);
+    else
+        LitHovers::shared().remove(this);
     if (onChange_)
         onChange_(inside);
+}
+
+void PelloraHover::recheck()
+{
+    const auto* view = qobject_cast<QWidget*>(view_.data());
+    hovered(view && view->isVisible() && view->rect().contains(view->mapFromGlobal(QCursor::pos())));
 }
 
 bool PelloraHover::eventFilter(QObject*, QEvent* event)

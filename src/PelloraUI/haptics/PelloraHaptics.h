@@ -14,6 +14,7 @@
 #include "platform/runtime/Clock.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,10 +94,14 @@ private:
 class PelloraHover : public QObject {
 public:
     explicit PelloraHover(std::function<void(bool)> onChange);
+    ~PelloraHover() override;
     void attach(QWidget* view);
     bool isHovered() const { return hovered_; }
     // Enter (true) and leave (false) of the attached view.
     void hovered(bool inside);
+    // Hovered only while the pointer lies on the visible view; run for every lit hover
+    // once a popup has closed.
+    void recheck();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,6 +109,7 @@ protected:
 private:
     bool hovered_ = false;
     std::function<void(bool)> onChange_;
+    QPointer<QObject> view_; // the attached view
 };
 
 } // namespace PelloraUI

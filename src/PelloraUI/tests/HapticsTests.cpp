@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QMenu>
+
 namespace {
 
 using namespace PelloraUI;
@@ -145,6 +148,44 @@ TEST(PelloraHoverTest, EnterAndLeaveReportEachChangeOnce)
     hover.hovered(true);
     hover.hovered(false);
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+// A menu takes the pointer while it is open; once it closes, each view still lit asks
+// where the pointer is, and a hover that went meanwhile is not asked.
+TEST(PelloraHoverTest, AClosedPopupLeavesLitOnlyTheViewUnderThePointer)
+{
+    QWidget window;
+    auto* under = new QWidget(&window);
+    auto* beside = new QWidget(&window);
+    auto* gone = new QWidget(&window);
+    under->setGeometry(0, 0, 60, 40);
+    beside->setGeometry(60, 0, 60, 40);
+    gone->setGeometry(120, 0, 60, 40);
+    ui::test::showWindow(&window, QSize(180, 40));
+    std::vector<bool> besideChanges;
+    auto* underHover = new PelloraHover({});
+    auto* besideHover = new PelloraHover([&](bool hovered) { besideChanges.push_back(hovered); });
+    auto* goneHover = new PelloraHover({});
+    underHover->attach(under);
+    besideHover->attach(beside);
+    goneHover->attach(gone);
+    QCursor::setPos(under->mapToGlobal(QPoint(30, 20)));
+    ui::test::drainEvents();
+    // Entered as the window system said before the menu opened; no leave follows.
+    for (PelloraHover* hover : {underHover, besideHover, goneHover})
+        hover->hovered(true);
+    delete gone;
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Rename"));
+    menu.popup(window.mapToGlobal(QPoint(10, 10)));
+    ui::test::drainEvents();
+    EXPECT_TRUE(besideHover->isHovered()) << "nothing is asked while the menu is open";
+    menu.hide();
+    ui::test::drainEvents();
+    EXPECT_TRUE(underHover->isHovered());
+    EXPECT_FALSE(besideHover->isHovered());
+    EXPECT_EQ(besideChanges, (std::vector<bool>{true, false}));
 }
 
 } // namespace

@@ -142,6 +142,10 @@ void EditorSheetHost::showInInspector(EditorPanelController* panel, std::optiona
         if (toolsBar_)
             toolsBar_->markOpenTool(toolID);
         panelsChanged();
+        // A panel in the inspector is a child, never presented: it is on screen now, as a
+        // sheet is once its presentation ends (a new text's field takes the keys).
+        if (weakPanel && weakPanel->view()->isVisible())
+            weakPanel->viewDidAppear(false);
     };
     if (presenter_->presentedViewController())
         presenter_->dismiss(false, install);

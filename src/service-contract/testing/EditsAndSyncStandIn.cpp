@@ -547,7 +547,8 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
                 // a newer one, and carries the document's new version.
                 const auto documentVersion = current.value("documentVersion", std::int64_t(0));
                 state->documents[utf8Text(c->id)] = document(c->project);
-                Json fields{{"documentVersion", documentVersion + 1}};
+                // A saved document is a change of the edit: its time moves on.
+                Json fields{{"documentVersion", documentVersion + 1}, {"updatedAt", state->now()}};
                 if (const auto seconds = documentSeconds(document(c->project)))
                     fields["durationSeconds"] = *seconds;
                 const Applied written = upsert("edit", utf8Text(c->id), fields, true);

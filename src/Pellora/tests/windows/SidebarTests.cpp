@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QHoverEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -350,6 +352,48 @@ TEST_F(SidebarTest, AMenuActionRunsOnlyAfterTheMenuHasClosed)
     // A main row has no menu.
     sidebar->openMenu(centre(MainSection::library()), QPoint());
     EXPECT_EQ(sidebar->contextMenu(), nullptr);
+}
+
+// On X11 a popup takes the pointer: the row under it when the menu opened gets no leave
+// when the menu closes with the pointer elsewhere. The row's enter is sent as that
+// platform sent it; the pointer is the platform's own cursor.
+TEST_F(SidebarTest, ARowIsLitAfterItsMenuOnlyWhileThePointerIsOnIt)
+{
+    setTree({});
+    PelloraUI::PelloraSidebarRow* row = sidebar->row(MainSection::folder(QStringLiteral("z")));
+    ASSERT_TRUE(row);
+    const QPoint onRow = row->mapToGlobal(row->rect().center());
+    const QPoint belowRows = sidebar->view()->mapToGlobal(QPoint(124, 700));
+
+    struct Case {
+        const char* name;
+        bool pick;         // else Escape
+        bool pointerOnRow; // where the pointer is as the menu closes
+    };
+    for (const Case& c : {Case{"picked away from the row", true, false}, Case{"escaped away from the row", false, false},
+                          Case{"picked on the row", true, true}, Case{"escaped on the row", false, true}}) {
+        SCOPED_TRACE(c.name);
+        said.clear();
+        QCursor::setPos(c.pointerOnRow ? onRow : belowRows);
+        ui::test::drainEvents();
+        QHoverEvent enter(QEvent::HoverEnter, QPointF(4, 4), row->mapToGlobal(QPointF(4, 4)), QPointF(-1, -1));
+        QApplication::sendEvent(row, &enter);
+        ASSERT_TRUE(row->isHovered());
+        sidebar->openMenu(sidebar->collection()->mapFromGlobal(onRow), onRow);
+        QPointer<QMenu> menu = sidebar->contextMenu();
+        ASSERT_TRUE(menu);
+        if (c.pick) {
+            menu->hide();
+            menu->actions()[2]->trigger();
+        } else {
+            ui::test::keyClick(menu, Qt::Key_Escape);
+        }
+        ui::test::drainEvents();
+        EXPECT_EQ(said, c.pick ? QStringList{"delete:z"} : QStringList{});
+        EXPECT_EQ(row->isHovered(), c.pointerOnRow);
+        QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(4, 4));
+        QApplication::sendEvent(row, &leave);
+    }
 }
 
 TEST_F(SidebarTest, HoveringLibraryItemsLightsAndSpringsAFolderAfterOneSecond)

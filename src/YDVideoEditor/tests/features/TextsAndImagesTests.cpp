@@ -4,6 +4,7 @@
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "platform/runtime/testing/RunTask.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,29 @@ TEST(TextsAndImages, APictureThatWillNotLoadAddsNothing)
     EXPECT_EQ(stage.stage.store->project().images[0].id, image.id);
     EXPECT_EQ(stage.stage.toastText(), QStringLiteral("Couldn't load that image"));
     EXPECT_EQ(stage.stage.haptics->count(VideoFeel::failure), 1);
+}
+
+// A new card's panel takes the keys at once, as a sheet and in the inspector beside a
+// wide editor (which is never presented, so only the host can tell it it is shown).
+TEST(TextsAndImages, ANewCardsFieldTakesTheKeysInEitherLayout)
+{
+    for (const EditorLayout::Kind layout : {EditorLayout::Kind::column, EditorLayout::Kind::wide}) {
+        SCOPED_TRACE(layout == EditorLayout::Kind::wide ? "inspector" : "sheet");
+        EditProject project = smallEdit();
+        project.texts = {};
+        OverlaysStage stage(project);
+        stage.stage.host->layout = layout;
+        stage.stage.window.activateWindow();
+        ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &stage.stage.window; }));
+        stage.overlays->addText();
+        ui::test::drainEvents();
+        auto* field = rowOf<PanelTextRow>(stage.stage.host->activePanel());
+        ASSERT_NE(field, nullptr);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, field->textView()) << (focus ? focus->metaObject()->className() : "nothing has the focus");
+        ui::test::typeKey(&stage.stage.window, Qt::Key_H, Qt::NoModifier, QStringLiteral("H"));
+        EXPECT_EQ(field->text(), QStringLiteral("H"));
+    }
 }
 
 } // namespace

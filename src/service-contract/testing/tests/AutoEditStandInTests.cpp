@@ -86,7 +86,9 @@ std::vector<float> frameLevels(const QString& file)
 class AutoEditOverHTTP : public ::testing::Test {
 protected:
     ServiceStandIn service;
-    EditsAndSyncStandIn library{service};
+    // The service's time: fixed unless a test moves it on.
+    std::string now = "2025-01-02T03:04:05Z";
+    EditsAndSyncStandIn library{service, {.clock = [this] { return now; }}};
     FootageStandIn footage{service};
     std::shared_ptr<APIProtocol> api = AppSync::testing::loopbackAPI(service.origin());
 
@@ -371,9 +373,16 @@ TEST_F(AutoEditOverHTTP, EditOperationsAndTheFeedAreOneLibrary)
     EXPECT_EQ(get("e1").name, "From sync");
     EXPECT_EQ(get("e1").version, answer.accepted[0].version);
 
+    // A saved document moves the edit's time on, as the versions list and Continue
+    // editing read it; its making stays.
+    const QString made = get("e1").createdAt;
+    now = "2025-01-02T04:00:00Z";
     sync({change(R"({"domain":"edit_project","id":"e1","mutationId":"22222222-2222-2222-2222-222222222222","op":"upsert","baseDocumentVersion":0,"cutNumber":1,"project":{"version":1}})")});
     EXPECT_EQ(get("e1").documentVersion, 1);
     ASSERT_TRUE(get("e1").project);
+    EXPECT_EQ(get("e1").updatedAt.toStdString(), "2025-01-02T04:00:00Z");
+    EXPECT_EQ(row("e1")["fields"]["updatedAt"], "2025-01-02T04:00:00Z");
+    EXPECT_EQ(get("e1").createdAt.toStdString(), made.toStdString());
 
     sync({change(R"({"domain":"edit_copy","id":"e3","mutationId":"33333333-3333-3333-3333-333333333333","op":"upsert","copyOf":"e1","cutNumber":2,"name":"Copy","project":{"version":1}})")});
     EXPECT_EQ(get("e3").name, "Copy");
