@@ -11,9 +11,9 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QRawFont>
+#include <QResource>
 
 #include <map>
-#include <mutex>
 
 namespace YDVideoEditorCore::CaptionFonts {
 
@@ -80,7 +80,10 @@ struct Registry {
     runtime::Mutex mutex;
     std::map<QUuid, QString> customNames TOVO_GUARDED_BY(mutex);
     std::map<QString, Face> facesByPostScriptName TOVO_GUARDED_BY(mutex);
-    std::map<QString, Face> builtInFaces TOVO_GUARDED_BY(mutex); // by id
+    // The shipped faces by id, each once it is first asked for (none: the file holds no
+    // font), under a lock of their own, held while one is registered.
+    runtime::Mutex shippedMutex;
+    std::map<QString, std::optional<Face>> builtInFaces TOVO_GUARDED_BY(shippedMutex);
 };
 
 Registry& registry()
@@ -92,6 +95,18 @@ Registry& registry()
 QFont fallback(double size)
 {
     return TextRasterizer::systemFont(FontDesign::standard, size, QFont::ExtraBold);
+}
+
+// A shipped file's bytes: the compiled-in copy itself where it is stored as it is, so that
+// a registered face is not held a second time on the heap.
+QByteArray shippedData(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid() || !resource.data())
+        return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size()));
+    return resource.uncompressedData();
 }
 
 } // namespace
@@ -152,22 +167,29 @@ const std::vector<CaptionFont>& all()
     return fonts;
 }
 
+namespace {
+
+// A shipped font's face, registered when it is first asked for: a session draws one or
+// two of the sixteen, and registering a face reads its whole file.
+std::optional<Face> builtInFace(const CaptionFont& font)
+{
+    Registry& shared = registry();
+    runtime::MutexLock lock(shared.shippedMutex);
+    if (const auto found = shared.builtInFaces.find(font.id); found != shared.builtInFaces.end())
+        return found->second;
+    const QByteArray data = shippedData(fontsFolder() + QLatin1Char('/') + *font.file + QStringLiteral(".ttf"));
+    // A missing file leaves its id to the fallback.
+    std::optional<Face> face = data.isEmpty() ? std::nullopt : registerData(data);
+    shared.builtInFaces.emplace(font.id, face);
+    return face;
+}
+
+} // namespace
+
 void registerBuiltIn()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::map<QString, Face> faces;
-        for (const CaptionFont& font : builtIn()) {
-            QFile file(fontsFolder() + QLatin1Char('/') + *font.file + QStringLiteral(".ttf"));
-            if (!file.open(QIODevice::ReadOnly))
-                continue; // a missing file leaves its id to the fallback
-            if (auto face = registerData(file.readAll()))
-                faces.emplace(font.id, *face);
-        }
-        Registry& shared = registry();
-        runtime::MutexLock lock(shared.mutex);
-        shared.builtInFaces = std::move(faces);
-    });
+    for (const CaptionFont& font : builtIn())
+        (void)builtInFace(font);
 }
 
 bool contains(const QString& id)
@@ -200,13 +222,7 @@ QFont font(const QString& id, double size)
     for (const CaptionFont& builtInFont : builtIn()) {
         if (builtInFont.id != id)
             continue;
-        registerBuiltIn();
-        std::optional<Face> face;
-        {
-            runtime::MutexLock lock(shared.mutex);
-            if (const auto found = shared.builtInFaces.find(id); found != shared.builtInFaces.end())
-                face = found->second;
-        }
+        const std::optional<Face> face = builtInFace(builtInFont);
         return face ? face->font(size) : fallback(size);
     }
     for (const SystemStyle& style : systemStyles())

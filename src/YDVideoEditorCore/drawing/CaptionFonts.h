@@ -6,8 +6,10 @@
 // turns an id and a size into a font. Unknown ids and fonts that cannot be made fall
 // back to the heavy system style; nothing here fails but `loadCustomFont`.
 //
-// Thread-safe: the tables are made once; the imported-font registry is under a lock
-// that is never held while a font is made. Needs a QGuiApplication.
+// Thread-safe: the tables are made once; each shipped file is registered when a font of
+// it is first asked for (straight from the compiled-in bytes), under a lock of its own;
+// the imported-font registry is under a lock that is never held while a font is made.
+// Needs a QGuiApplication.
 //
 //     const QFont font = CaptionFonts::font(look.font, 70.2);
 //     const QString name = CaptionFonts::loadCustomFont(path, uuid); // throws CaptionFontError
@@ -58,7 +60,7 @@ QFont font(const QString& id, double size);
 // Registers the font file at `path` for this process under `uuid` and returns its
 // PostScript name. Only regular files of at most 64 MB are read.
 QString loadCustomFont(const QString& path, const QUuid& uuid);
-// Registers the shipped files once; later calls do nothing.
+// Registers every shipped file not registered yet.
 void registerBuiltIn();
 
 // The resource folder of the shipped fonts.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QRawFont>
 #include <QTemporaryDir>
@@ -58,6 +59,33 @@ TEST(CaptionFontsTests, fontsResolveToShippedFacesSystemStylesOrTheHeavyFallback
     EXPECT_DOUBLE_EQ(unknown.pointSizeF(), 40);
     EXPECT_EQ(CaptionFonts::font("custom:" + QUuid::createUuid().toString(QUuid::WithoutBraces), 12).weight(),
               QFont::ExtraBold);
+}
+
+// Registering a face reads its whole file, and a session draws one or two of the sixteen.
+// No other test of this program asks for these two.
+TEST(CaptionFontsTests, aShippedFontIsRegisteredWhenFirstAskedForAndAlone)
+{
+    // The families this process has registered (application fonts are numbered from 0),
+    // whatever the machine has installed.
+    const auto known = [](const QString& family) {
+        for (int id = 0; id < 256; ++id)
+            if (QFontDatabase::applicationFontFamilies(id).contains(family))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(CaptionFonts::contains("caveat-bold"));
+    EXPECT_FALSE(known("Caveat"));
+
+    const QFont caveat = CaptionFonts::font("caveat-bold", 30);
+    EXPECT_EQ(QRawFont::fromFont(caveat).familyName(), "Caveat");
+    EXPECT_EQ(QRawFont::fromFont(caveat).styleName(), "Bold");
+    EXPECT_EQ(QRawFont::fromFont(CaptionFonts::font("caveat-bold", 12)).familyName(), "Caveat");
+    EXPECT_TRUE(known("Caveat"));
+    EXPECT_FALSE(known("Permanent Marker"));
+
+    CaptionFonts::registerBuiltIn();
+    EXPECT_TRUE(known("Permanent Marker"));
+    EXPECT_EQ(QRawFont::fromFont(CaptionFonts::font("permanent-marker", 20)).familyName(), "Permanent Marker");
 }
 
 TEST(CaptionFontsTests, importedFontsLoadTwiceAndJunkIsRefused)
