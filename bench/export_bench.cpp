@@ -45,6 +45,9 @@
 //     --intercut          between two of those a 2 s clip of another take with its sound,
 //                         at 1, 1.5 or 0.75 times in turn; every third of the take's at 1.25
 //     --overlays=N        N text overlays and N pictures spread over the edit
+//     --take=FILE         the take made of FILE (any source: 4K, a variable frame rate, sound
+//                         at 44.1 kHz) joined to itself by stream copy in place of the test
+//                         pattern; --intercut then mixes it with the 1080 x 1920, 48 kHz source
 //
 //   build/bench/export_bench [work folder] [--short] [--runs N] [--only TEXT] [captions' options]
 //     (--only: the pairs whose name holds TEXT, without the quality measure; "captions"
@@ -141,6 +144,7 @@ struct CaptionOptions {
     int cuts = 1;
     bool intercut = false;
     int overlays = 0;
+    QString takePiece;
     QStringList arguments;
 } captionOptions;
 double wordSpacing(int words) { return std::min(kWordSpacing, kLongestTakeSeconds / std::max(words, 1)); }
@@ -149,7 +153,15 @@ double wordSpacing(int words) { return std::min(kWordSpacing, kLongestTakeSecond
 // after that five seconds later.
 constexpr double kGiveBackSeconds = 7;
 double captionTakeSeconds(int words) { return words * wordSpacing(words) + 1; }
-QString captionTakePath(const QString& folder) { return folder + QStringLiteral("/captions-take.mp4"); }
+QString captionTakePath(const QString& folder)
+{
+    if (captionOptions.takePiece.isEmpty())
+        return folder + QStringLiteral("/captions-take.mp4");
+    // A take of its own per piece, so a run with another piece never reuses it.
+    return folder + QStringLiteral("/captions-take-%1.%2")
+                        .arg(QFileInfo(captionOptions.takePiece).completeBaseName(),
+                             QFileInfo(captionOptions.takePiece).suffix());
+}
 
 // Written by ffmpeg's own test source (moving colour bars, a gradient, a clock), fast
 // to make at this size.
@@ -185,28 +197,43 @@ void makeCaptionTake(const QString& folder)
     const QString path = captionTakePath(folder);
     if (QFileInfo::exists(path))
         return;
-    constexpr int pieceSeconds = 120;
-    const int pieces = int(std::ceil(captionTakeSeconds(27000) / pieceSeconds));
-    std::fprintf(stderr, "writing %s (%d s) ...\n", qPrintable(path), pieces * pieceSeconds);
-    const QString piece = folder + QStringLiteral("/captions-piece.mp4");
+    const bool ownPiece = captionOptions.takePiece.isEmpty();
+    const QString piece = ownPiece ? folder + QStringLiteral("/captions-piece.mp4")
+                                   : QFileInfo(captionOptions.takePiece).absoluteFilePath();
     const QString list = folder + QStringLiteral("/captions-pieces.txt");
     QProcess process;
-    process.start("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                             QStringLiteral("testsrc=size=270x480:rate=%1:duration=%2").arg(kRate).arg(pieceSeconds),
-                             "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(pieceSeconds),
-                             "-ac", "2", "-c:v", "libx264", "-preset", "veryfast", "-crf", "28", "-g",
-                             QString::number(2 * kRate), "-keyint_min", QString::number(2 * kRate), "-sc_threshold", "0",
-                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k", piece});
-    bool made = process.waitForFinished(-1) && process.exitCode() == 0;
+    double pieceSeconds = 120;
+    bool made = true;
+    if (ownPiece) {
+        process.start("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                 QStringLiteral("testsrc=size=270x480:rate=%1:duration=%2").arg(kRate).arg(pieceSeconds),
+                                 "-f", "lavfi", "-i",
+                                 QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(pieceSeconds),
+                                 "-ac", "2", "-c:v", "libx264", "-preset", "veryfast", "-crf", "28", "-g",
+                                 QString::number(2 * kRate), "-keyint_min", QString::number(2 * kRate), "-sc_threshold",
+                                 "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k", piece});
+        made = process.waitForFinished(-1) && process.exitCode() == 0;
+    } else {
+        process.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", piece});
+        made = process.waitForFinished(-1) && process.exitCode() == 0;
+        pieceSeconds = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toDouble();
+        made = made && pieceSeconds >= 1;
+    }
+    // As long as the most words the limits allow need.
+    const int pieces = made ? int(std::ceil(captionTakeSeconds(64800) / pieceSeconds)) : 0;
+    std::fprintf(stderr, "writing %s (%.0f s) ...\n", qPrintable(path), pieces * pieceSeconds);
+    QString quoted = piece;
+    quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
     if (QFile file(list); made && file.open(QIODevice::WriteOnly))
         for (int i = 0; i < pieces; ++i)
-            file.write("file 'captions-piece.mp4'\n");
+            file.write(QStringLiteral("file '%1'\n").arg(quoted).toUtf8());
     if (made) {
         process.start("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "concat", "-safe", "0", "-i", list, "-c", "copy",
                                  path + ".partial.mp4"});
         made = process.waitForFinished(-1) && process.exitCode() == 0 && QFile::rename(path + ".partial.mp4", path);
     }
-    QFile::remove(piece);
+    if (ownPiece)
+        QFile::remove(piece);
     QFile::remove(list);
     if (!made) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -986,6 +1013,8 @@ int main(int argc, char** argv)
             captionOptions.intercut = true;
         } else if (arg.startsWith("--overlays=")) {
             captionOptions.overlays = std::clamp(value.toInt(), 0, 500);
+        } else if (arg.startsWith("--take=")) {
+            captionOptions.takePiece = value;
         } else {
             ++it;
             continue;

@@ -86,6 +86,7 @@
 #include "first_sync_library.h"
 #include "resident_mappings.h"
 #include "platform/json/Json.h"
+#include "platform/media/FFmpeg.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 #include "platform/sql/Connection.h"
 #include "service-contract/testing/StandInAnswers.h"
@@ -844,6 +845,13 @@ QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
     if (kind == QLatin1String("two-audio"))
         arguments << QStringList{"-f", "lavfi", "-i", "sine=f=660:sample_rate=44100:duration=" + length, "-map", "0:v",
                                  "-map", "1:a", "-map", "2:a"};
+    // x265 sizes its pool by the machine's cores whatever the bench is pinned to (25
+    // threads on this machine): sized by the bench's own cores it starts 10. Each still
+    // moves itself onto every core as it starts, which the ffmpeg program cannot undo.
+    const QString pools = [] {
+        const QString entry = QString::fromStdString(media::EncoderCores().pools());
+        return entry.isEmpty() ? entry : QStringLiteral(":") + entry;
+    }();
     if (prores)
         // A Mac's ProRes 422 HQ export: 10-bit 4:2:2, every picture a key frame (ffmpeg's
         // faster ProRes encoder: 48 takes are made before the runs).
@@ -851,12 +859,12 @@ QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
     else if (phone)
         // Tagged HLG as a phone's HDR take is; its reordered pictures as a phone's encoder writes.
         arguments << QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
-                                 "log-level=error:bframes=3:colorprim=bt2020:transfer=arib-std-b67:colormatrix=bt2020nc",
+                                 "log-level=error:bframes=3:colorprim=bt2020:transfer=arib-std-b67:colormatrix=bt2020nc" + pools,
                                  "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-colorspace", "bt2020nc",
                                  "-tag:v", "hvc1"};
     else if (uhd)
         arguments << QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
-                                 "log-level=error", "-tag:v", "hvc1"};
+                                 "log-level=error" + pools, "-tag:v", "hvc1"};
     else if (kind == QLatin1String("vp9"))
         arguments << QStringList{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-b:v", "6M",
                                  "-pix_fmt", "yuv420p"};

@@ -110,6 +110,40 @@ PictureConverter::~PictureConverter()
     sws_freeContext(yuvScaler_);
     sws_freeContext(imageScaler_);
     sws_freeContext(bandScaler_);
+    av_buffer_pool_uninit(&framePool_);
+}
+
+FramePtr PictureConverter::takeFrame()
+{
+    FramePtr frame(av_frame_alloc());
+    if (!frame)
+        throw std::bad_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = size_.width();
+    frame->height = size_.height();
+    if (framePool_) {
+        frame->buf[0] = av_buffer_pool_get(framePool_);
+        if (!frame->buf[0])
+            throw std::bad_alloc();
+        for (int plane = 0; plane < 4; ++plane) {
+            frame->data[plane] = planeOffsets_[plane] < 0 ? nullptr : frame->buf[0]->data + planeOffsets_[plane];
+            frame->linesize[plane] = planeStrides_[plane];
+        }
+        frame->extended_data = frame->data;
+        return frame;
+    }
+    // The first frame is laid out by FFmpeg itself; the pool's buffers repeat its layout.
+    if (const int allocated = av_frame_get_buffer(frame.get(), 0); allocated < 0)
+        throw std::bad_alloc();
+    if (frame->buf[0] && !frame->buf[1]) {
+        frameBytes_ = frame->buf[0]->size;
+        for (int plane = 0; plane < 4; ++plane) {
+            planeOffsets_[plane] = frame->data[plane] ? frame->data[plane] - frame->buf[0]->data : -1;
+            planeStrides_[plane] = frame->linesize[plane];
+        }
+        framePool_ = av_buffer_pool_init(frameBytes_, nullptr);
+    }
+    return frame;
 }
 
 namespace {
@@ -195,14 +229,7 @@ FramePtr PictureConverter::convertDecoded(const AVFrame& decoded)
         yuvFormat_ = decoded.format;
         yuvFullRange_ = fullRange;
     }
-    FramePtr target(av_frame_alloc());
-    if (!target)
-        throw std::bad_alloc();
-    target->format = AV_PIX_FMT_YUV420P;
-    target->width = size_.width();
-    target->height = size_.height();
-    if (const int allocated = av_frame_get_buffer(target.get(), 0); allocated < 0)
-        throw std::bad_alloc();
+    FramePtr target = takeFrame();
     if (const int scaled = sws_scale_frame(yuvScaler_, target.get(), &decoded); scaled < 0)
         failEncoding("Cannot convert the pictures", scaled);
     tagForEncoder(*target);
@@ -224,8 +251,7 @@ FramePtr PictureConverter::convert(const QImage& picture)
         scalerSource_ = picture.size();
     }
     FramePtr source(av_frame_alloc());
-    FramePtr target(av_frame_alloc());
-    if (!source || !target)
+    if (!source)
         throw std::bad_alloc();
     source->format = AV_PIX_FMT_BGRA;
     source->width = picture.width();
@@ -236,11 +262,7 @@ FramePtr PictureConverter::convert(const QImage& picture)
                                       nullptr, AV_BUFFER_FLAG_READONLY);
     if (!source->buf[0])
         throw std::bad_alloc();
-    target->format = AV_PIX_FMT_YUV420P;
-    target->width = size_.width();
-    target->height = size_.height();
-    if (const int allocated = av_frame_get_buffer(target.get(), 0); allocated < 0)
-        throw std::bad_alloc();
+    FramePtr target = takeFrame();
     if (const int scaled = sws_scale_frame(scaler_, target.get(), source.get()); scaled < 0)
         failEncoding("Cannot convert the pictures", scaled);
     target->color_primaries = AVCOL_PRI_BT709;

@@ -27,6 +27,7 @@
 #include <QRect>
 #include <QSize>
 
+struct AVBufferPool;
 struct AVFrame;
 struct SwsContext;
 
@@ -126,6 +127,12 @@ public:
                       const std::optional<QRect>& reach = std::nullopt);
 
 private:
+    // An encoder frame of the encoder's size. After the first, its buffer comes from a
+    // pool and goes back to it once the encoder lets the frame go: each frame mapped
+    // afresh (the allocator maps blocks of a megabyte or more apart) costs a fault for
+    // each of its pages as swscale first writes it, and an unmap when the encoder is done,
+    // a quarter of a 4K take's export. The pool goes once its last frame is freed.
+    FramePtr takeFrame();
     // A picture buffer of the encoder's size, reused when nobody else holds it.
     QImage takeImage();
     // Rows [top, top + rows) of an encoder frame into the same rows of `image`.
@@ -146,6 +153,12 @@ private:
     SwsContext* bandScaler_ = nullptr;
     int bandRows_ = 0;
     FramePtr band_;
+    AVBufferPool* framePool_ = nullptr;
+    // Where av_frame_get_buffer lays the planes out in one buffer of `frameBytes_`, so
+    // that a pooled buffer holds them the same way (-1: no such plane).
+    std::size_t frameBytes_ = 0;
+    std::ptrdiff_t planeOffsets_[4] = {-1, -1, -1, -1};
+    int planeStrides_[4] = {};
 };
 
 class MovieWriter {

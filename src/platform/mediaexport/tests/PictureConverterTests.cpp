@@ -4,7 +4,9 @@
 
 #include "platform/mediaexport/MovieWriter.h"
 
+#include "platform/frames/VideoFrame.h"
 #include "platform/mediaexport/values/ExportError.h"
+#include "platform/runtime/FreedMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+
+#include <sys/resource.h>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -187,6 +191,50 @@ TEST(PictureConverter, whatTheOverlayThrowsPassesThrough)
                  std::runtime_error);
     // The converter still works after it.
     EXPECT_TRUE(converter.drawOver(pattern(), [](QImage& image) { image.setPixel(3, 3, 0xffffffff); }));
+}
+
+// Minor page faults taken on this thread so far.
+long threadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Frame after frame an export converts and the encoder lets go: after the first, a
+// frame's buffer is the one the encoder last let go, so the scaler writes no fresh pages
+// (a 1080p frame mapped anew costs hundreds of faults as it is first written), and the
+// pictures are the same as converting each anew. A frame may outlive its converter.
+TEST(PictureConverter, framesAfterTheFirstTakeTheBuffersTheEncoderLetGo)
+{
+    runtime::mapLargeBlocksApart(); // as the application's main has the allocator do
+    constexpr QSize size(1920, 1080);
+    const long pagesAFrame = long(size.width()) * size.height() * 3 / 2 / 4096;
+    const FramePtr decoded = pattern(QSize(1280, 720));
+    QImage drawn(size, frames::kPixelFormat);
+    drawn.fill(QColor(40, 160, 220));
+    QPainter(&drawn).fillRect(100, 200, 700, 300, QColor(250, 30, 60));
+
+    FramePtr firstDecoded, firstDrawn, kept;
+    {
+        PictureConverter converter(size);
+        firstDecoded = converter.convertDecoded(*decoded);
+        firstDrawn = converter.convert(drawn);
+        const long before = threadFaults();
+        for (int i = 0; i < 20; ++i) {
+            const FramePtr fromDecoded = converter.convertDecoded(*decoded);
+            FramePtr fromDrawn = converter.convert(drawn);
+            for (int y = 0; y < size.height(); ++y) {
+                ASSERT_TRUE(sameRow(*fromDecoded, *firstDecoded, y)) << "frame " << i << ", row " << y;
+                ASSERT_TRUE(sameRow(*fromDrawn, *firstDrawn, y)) << "frame " << i << ", row " << y;
+            }
+            kept = std::move(fromDrawn);
+        }
+        // The pool's buffers are new once; forty frames mapped anew took over 15,000.
+        EXPECT_LT(threadFaults() - before, 4 * pagesAFrame);
+    }
+    for (int y = 0; y < size.height(); ++y)
+        ASSERT_TRUE(sameRow(*kept, *firstDrawn, y)) << "row " << y << " after the converter went";
 }
 
 } // namespace
