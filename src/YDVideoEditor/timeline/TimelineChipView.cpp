@@ -195,7 +195,7 @@ void TimelineChipView::setKeyframes(const std::vector<KeyframeMark>& marks, doub
             if (children()[i].get() == border_)
                 at = i + 1;
         diamonds_ = static_cast<KeyframeDiamondsView*>(insertChild(std::make_unique<KeyframeDiamondsView>(theme_), at));
-        diamonds_->setFrame(bounds());
+        diamonds_->setBox(bounds());
     }
     diamonds_->update(std::move(shown), {start, end});
 }
@@ -267,7 +267,7 @@ void TimelineChipView::layout()
     if (filmstrip_)
         filmstrip_->setFrame(box);
     if (diamonds_)
-        diamonds_->setFrame(box);
+        diamonds_->setBox(box);
 }
 
 void TimelineChipView::drawBars(QPainter& painter)

@@ -189,6 +189,36 @@ TEST(TimelineChipTest, AGlyphPastANarrowChipsEdgeIsRepaintedWithTheChip)
     }
 }
 
+// Keyframe diamonds at a selected chip's two ends stand half out of it. Moved, narrowed
+// and widened, the chip leaves the window painted bit by bit as painting it afresh shows it.
+TEST(TimelineChipTest, DiamondsAtASelectedChipsEndsAreRepaintedWithTheChip)
+{
+    ui::NodeView host;
+    host.setBackgroundColor(ui::Color::rgba(0, 0, 0));
+    ui::test::showWindow(&host, QSize(240, 60));
+    auto* chip = host.rootNode()->add<TimelineChipView>(id(1), TimelineChipKind::text(), standardTheme());
+    chip->setUp();
+    chip->configure(QStringLiteral("Hi"), QStringLiteral("Hi"), true);
+    const auto place = [&](double x, double width) {
+        chip->setFrame(QRectF(x, 20, width, 20));
+        chip->layout();
+        chip->setKeyframes({{0, 1.0}, {1, 3.0}}, 1.0, 3.0);
+    };
+    place(20, 60);
+    ui::test::drainAndDelete();
+    ui::test::saveScreenshot(ui::test::render(&host), QStringLiteral("timeline-chip-end-diamonds"));
+    const std::pair<const char*, std::pair<double, double>> steps[] = {
+        {"moved", {100, 60}}, {"narrower", {100, 40}}, {"wider", {100, 90}}, {"moved back", {20, 60}}};
+    for (const auto& [name, frame] : steps) {
+        SCOPED_TRACE(name);
+        place(frame.first, frame.second);
+        ui::test::drainAndDelete();
+        const QRect differs = ui::test::areaThatDiffers(ui::test::shownOnScreen(&host), ui::test::render(&host), 0);
+        EXPECT_TRUE(differs.isEmpty()) << "the shown picture differs over (" << differs.x() << ", " << differs.y()
+                                       << ") " << differs.width() << " x " << differs.height();
+    }
+}
+
 TEST(TimelineTrimHandleTest, TouchAreaAndHiddenHandles)
 {
     ShownTimeline shown(QSize(800, 300));
