@@ -578,9 +578,7 @@ TEST(TimelineCaptionChips, ANarrowChipsGlyphIsRepaintedWhereItStandsOut)
             SCOPED_TRACE(step.name);
             view.reload(step.project, EditorSelection::none());
             ui::test::drainAndDelete();
-            const QRect differs = ui::test::areaThatDiffers(ui::test::shownOnScreen(&view), ui::test::render(&view), 0);
-            EXPECT_TRUE(differs.isEmpty()) << "the shown picture differs from a fresh one over (" << differs.x() << ", "
-                                           << differs.y() << ") " << differs.width() << " x " << differs.height();
+            EXPECT_TRUE(shownAsPaintedAfresh(&view));
         }
     }
 }

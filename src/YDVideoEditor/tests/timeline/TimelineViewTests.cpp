@@ -182,9 +182,7 @@ TEST(TimelineChipTest, AGlyphPastANarrowChipsEdgeIsRepaintedWithTheChip)
             SCOPED_TRACE(step.name);
             step.change();
             ui::test::drainAndDelete();
-            const QRect differs = ui::test::areaThatDiffers(ui::test::shownOnScreen(&host), ui::test::render(&host), 0);
-            EXPECT_TRUE(differs.isEmpty()) << "the shown picture differs over (" << differs.x() << ", " << differs.y()
-                                           << ") " << differs.width() << " x " << differs.height();
+            EXPECT_TRUE(shownAsPaintedAfresh(&host));
         }
     }
 }
@@ -213,9 +211,7 @@ TEST(TimelineChipTest, DiamondsAtASelectedChipsEndsAreRepaintedWithTheChip)
         SCOPED_TRACE(name);
         place(frame.first, frame.second);
         ui::test::drainAndDelete();
-        const QRect differs = ui::test::areaThatDiffers(ui::test::shownOnScreen(&host), ui::test::render(&host), 0);
-        EXPECT_TRUE(differs.isEmpty()) << "the shown picture differs over (" << differs.x() << ", " << differs.y()
-                                       << ") " << differs.width() << " x " << differs.height();
+        EXPECT_TRUE(shownAsPaintedAfresh(&host));
     }
 }
 
