@@ -219,7 +219,7 @@ void ClipBlockView::setKeyframes(const std::vector<KeyframeMark>& marks, double 
                     at = i + 1;
             diamonds_ =
                 static_cast<KeyframeDiamondsView*>(insertChild(std::make_unique<KeyframeDiamondsView>(theme_), at));
-            diamonds_->setFrame(bounds());
+            diamonds_->setBox(bounds());
         }
         diamonds_->update(std::move(shown), {start, end});
     }
@@ -268,7 +268,7 @@ void ClipBlockView::layout()
     border_->setFrame(box);
     overlay_->setFrame(box);
     if (diamonds_)
-        diamonds_->setFrame(box);
+        diamonds_->setBox(box);
 }
 
 void ClipBlockView::draw(QPainter& painter)

@@ -1,15 +1,32 @@
 #include "YDVideoEditor/timeline/KeyframeDiamondsView.h"
 
+#include "YDVideoEditor/timeline/TimelineDrawnNode.h"
+
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace YDVideoEditor {
+
+namespace {
+// Half the diagonal of the large diamond and half its outline.
+constexpr double diamondReach = 7 * M_SQRT2 + 0.75;
+} // namespace
 
 KeyframeDiamondsView::KeyframeDiamondsView(EditorTheme theme)
     : theme_(std::move(theme))
 {
     setUserInteractionEnabled(false);
     setIsAccessibilityElement(false);
+    marksNode_ = add<TimelineDrawnNode>([this](QPainter& painter, const QRectF&) { drawMarks(painter); });
+}
+
+void KeyframeDiamondsView::setBox(const QRectF& frame)
+{
+    setFrame(frame);
+    const QRectF reach = bounds().adjusted(-diamondReach, -diamondReach, diamondReach, diamondReach);
+    marksNode_->setFrame(reach);
+    marksNode_->setBoundsOrigin(reach.topLeft());
 }
 
 void KeyframeDiamondsView::update(std::vector<KeyframeMark> marks, std::pair<double, double> span)
@@ -18,7 +35,7 @@ void KeyframeDiamondsView::update(std::vector<KeyframeMark> marks, std::pair<dou
         return;
     marks_ = std::move(marks);
     span_ = span;
-    setNeedsDisplay();
+    marksNode_->setNeedsDisplay();
 }
 
 std::vector<std::pair<double, double>> KeyframeDiamondsView::positions() const
@@ -37,10 +54,10 @@ void KeyframeDiamondsView::setHighlighted(std::optional<int> index)
     if (highlighted_ == index)
         return;
     highlighted_ = index;
-    setNeedsDisplay();
+    marksNode_->setNeedsDisplay();
 }
 
-void KeyframeDiamondsView::draw(QPainter& painter)
+void KeyframeDiamondsView::drawMarks(QPainter& painter)
 {
     const auto& colors = theme_.colors();
     const auto places = positions();

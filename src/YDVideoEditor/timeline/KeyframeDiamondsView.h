@@ -24,6 +24,9 @@ struct KeyframeMark {
 class KeyframeDiamondsView : public ui::Node {
 public:
     explicit KeyframeDiamondsView(EditorTheme theme);
+    // Sets the frame the marks span (the owner's bounds); the diamonds at its ends stand
+    // half out of it.
+    void setBox(const QRectF& frame);
 
     const std::vector<KeyframeMark>& marks() const { return marks_; }
     std::pair<double, double> span() const { return span_; }
@@ -34,11 +37,13 @@ public:
     std::optional<int> highlighted() const { return highlighted_; }
     void setHighlighted(std::optional<int> index);
 
-protected:
-    void draw(QPainter& painter) override;
-
 private:
+    void drawMarks(QPainter& painter);
+
     EditorTheme theme_;
+    // Draws the diamonds in this view's coordinates over a frame that reaches as far as
+    // they do, so a diamond standing out of the view is repainted with it.
+    ui::Node* marksNode_ = nullptr;
     std::vector<KeyframeMark> marks_;
     std::pair<double, double> span_{0, 0};
     std::optional<int> highlighted_;

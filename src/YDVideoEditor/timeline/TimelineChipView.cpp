@@ -64,7 +64,9 @@ void TimelineChipView::setUp()
     case Kind::Case::image: glyph = EditorIcon::image, fallback = QStringLiteral("photo"); break;
     case Kind::Case::video: glyph = EditorIcon::video, fallback = QStringLiteral("video"); break;
     }
-    content_ = add<TimelineDrawnNode>([this](QPainter& painter, const QRectF& box) { drawContent(painter, box); });
+    // The content node keeps the chip's coordinates while its frame reaches as far as what
+    // it draws, so a glyph standing out of a narrow chip is repainted with it.
+    content_ = add<TimelineDrawnNode>([this](QPainter& painter, const QRectF&) { drawContent(painter, bounds()); });
     const QColor tint = video ? colors.videoLayer.qColor() : colors.textPrimary.qColor();
     icon_ = ui::tintedMask(theme_.image(glyph, 9, fallback, ui::SymbolWeight::bold, 2), tint);
     border_ = add<ui::Node>();
@@ -88,6 +90,49 @@ void TimelineChipView::requestLayout()
 {
     ++layoutRequests_;
     setNeedsDisplay();
+    if (content_) {
+        placeContent();
+        content_->setNeedsDisplay();
+    }
+}
+
+TimelineChipView::VideoTag TimelineChipView::videoTag(const QRectF& box) const
+{
+    const double inner = std::max(box.width() - 8, 0.0);
+    if (inner < 21)
+        return {};
+    const QFont font = theme_.uiFont(9.5, QFont::DemiBold);
+    const double natural = std::ceil(QFontMetricsF(font).horizontalAdvance(title_));
+    const double titleWidth = std::min(std::max(inner - 40, 0.0), natural);
+    VideoTag tag;
+    tag.font = font;
+    tag.tag = QRectF(box.left() + 4, box.top() + 4, std::min(titleWidth + 40, inner), 16);
+    tag.label = QRectF(tag.tag.left() + 20, tag.tag.top(), titleWidth, 16);
+    tag.sound = QRectF(tag.label.right() + 4, tag.tag.top() + 2.5, 11, 11);
+    return tag;
+}
+
+QRectF TimelineChipView::glyphRect(const QRectF& box) const
+{
+    if (kind_.value == Kind::Case::audio)
+        return QRectF(box.left() + 6, box.top() + 2, 10, 10);
+    return QRectF(box.left() + 6, box.top() + (box.height() - 12) / 2, 12, 12);
+}
+
+void TimelineChipView::placeContent()
+{
+    const QRectF box = bounds();
+    QRectF reach = box;
+    if (!noMatch_) {
+        if (kind_.value != Kind::Case::video)
+            reach |= glyphRect(box);
+        else if (!soundIcon_.isNull())
+            // The sound glyph follows the title and stands out of a short chip's tag.
+            if (const VideoTag tag = videoTag(box); !tag.tag.isEmpty())
+                reach |= tag.sound;
+    }
+    content_->setFrame(reach);
+    content_->setBoundsOrigin(reach.topLeft());
 }
 
 void TimelineChipView::configure(const QString& title, const QString& accessibilityLabel, bool selected)
@@ -150,7 +195,7 @@ void TimelineChipView::setKeyframes(const std::vector<KeyframeMark>& marks, doub
             if (children()[i].get() == border_)
                 at = i + 1;
         diamonds_ = static_cast<KeyframeDiamondsView*>(insertChild(std::make_unique<KeyframeDiamondsView>(theme_), at));
-        diamonds_->setFrame(bounds());
+        diamonds_->setBox(bounds());
     }
     diamonds_->update(std::move(shown), {start, end});
 }
@@ -216,13 +261,13 @@ void TimelineChipView::layout()
     const double width = box.width();
     const double height = box.height();
     border_->setFrame(box);
-    content_->setFrame(box);
+    placeContent();
     leadingHandle_->setFrame(QRectF(box.left() - 3, box.top() + 3, 6, height - 6));
     trailingHandle_->setFrame(QRectF(box.left() + width - 3, box.top() + 3, 6, height - 6));
     if (filmstrip_)
         filmstrip_->setFrame(box);
     if (diamonds_)
-        diamonds_->setFrame(box);
+        diamonds_->setBox(box);
 }
 
 void TimelineChipView::drawBars(QPainter& painter)
@@ -273,25 +318,21 @@ void TimelineChipView::drawContent(QPainter& painter, const QRectF& box)
         return;
     }
     if (kind_.value == Kind::Case::video) {
-        const double inner = std::max(width - 8, 0.0);
-        if (inner < 21)
+        const VideoTag parts = videoTag(box);
+        if (parts.tag.isEmpty())
             return;
-        const QFont font = theme_.uiFont(9.5, QFont::DemiBold);
-        const double natural = std::ceil(QFontMetricsF(font).horizontalAdvance(title_));
-        const double titleWidth = std::min(std::max(inner - 40, 0.0), natural);
-        const QRectF tag(box.left() + 4, box.top() + 4, std::min(titleWidth + 40, inner), 16);
+        const QRectF& tag = parts.tag;
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors.scrim.withAlphaComponent(0.66).qColor());
         const double pill = theme_.appearance.radii.pill.value_or(8);
         painter.drawRoundedRect(tag, std::min(pill, 8.0), std::min(pill, 8.0));
         painter.drawImage(QRectF(tag.left() + 5, tag.top() + 2.5, 11, 11), icon_);
-        painter.setFont(font);
+        painter.setFont(parts.font);
         painter.setPen(text);
-        const QRectF label(tag.left() + 20, tag.top(), titleWidth, 16);
-        painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
-                         elidedTitle(font, titleWidth));
+        painter.drawText(parts.label, Qt::AlignVCenter | Qt::AlignLeft,
+                         elidedTitle(parts.font, parts.label.width()));
         if (!soundIcon_.isNull())
-            painter.drawImage(QRectF(label.right() + 4, tag.top() + 2.5, 11, 11), soundIcon_);
+            painter.drawImage(parts.sound, soundIcon_);
         return;
     }
     if (kind_.value == Kind::Case::audio) {
@@ -299,7 +340,7 @@ void TimelineChipView::drawContent(QPainter& painter, const QRectF& box)
         painter.translate(box.topLeft());
         drawBars(painter);
         painter.restore();
-        painter.drawImage(QRectF(box.left() + 6, box.top() + 2, 10, 10), icon_);
+        painter.drawImage(glyphRect(box), icon_);
         const QFont font = theme_.uiFont(9.5, QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(text);
@@ -308,7 +349,7 @@ void TimelineChipView::drawContent(QPainter& painter, const QRectF& box)
                          elidedTitle(font, labelWidth));
         return;
     }
-    painter.drawImage(QRectF(box.left() + 6, box.top() + (height - 12) / 2, 12, 12), icon_);
+    painter.drawImage(glyphRect(box), icon_);
     const QFont font = theme_.uiFont(10.5, QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(text);

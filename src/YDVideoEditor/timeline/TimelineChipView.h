@@ -73,6 +73,20 @@ public:
 private:
     ui::Color fillColor() const;
     void requestLayout();
+    // The name tag of a video chip and what it holds, in the chip's coordinates; an empty
+    // tag when the chip is too narrow to show one.
+    struct VideoTag {
+        QRectF tag;
+        QRectF label;
+        QRectF sound;
+        QFont font;
+    };
+    VideoTag videoTag(const QRectF& box) const;
+    // Where a caption, audio, text or image chip's glyph stands: past the right edge of a
+    // chip narrower than the glyph's place.
+    QRectF glyphRect(const QRectF& box) const;
+    // Gives the content node the chip's coordinates and a frame over all it draws.
+    void placeContent();
     void drawBars(QPainter& painter);
     void drawContent(QPainter& painter, const QRectF& box);
     // The title cut to `width` in `font`, kept while the title, font and width hold, so

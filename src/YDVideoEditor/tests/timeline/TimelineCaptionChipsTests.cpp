@@ -534,5 +534,54 @@ TEST(TimelineCaptionChips, ALineAddedOrTakenOutRepaintsOnlyTheChangedLinesChips)
     }
 }
 
+// A line too short for its chip to hold the glyph has the glyph stand out past the chip's
+// right edge. The window, painted bit by bit as lines move, are retyped and pass over it,
+// shows what painting it afresh shows: the glyph is drawn again where another chip
+// leaves, and taken away where its chip has gone from.
+TEST(TimelineCaptionChips, ANarrowChipsGlyphIsRepaintedWhereItStandsOut)
+{
+    using YDVideoEditModel::EditWord;
+    const auto edit = [](double shortStart, const char* shortText, double nextStart) {
+        auto project = projectOf({clip(1, 30)});
+        std::vector<EditWord> words{{QString::fromLatin1(shortText), shortStart, shortStart + 0.05}};
+        for (const char* word : {"So", "then", "we", "go."}) {
+            words.emplace_back(QString::fromLatin1(word), nextStart, nextStart + 0.3);
+            nextStart += 0.4;
+        }
+        words.emplace_back(QStringLiteral("Yes."), 9.0, 9.05);
+        project.transcripts.set(id(1001), words);
+        return project;
+    };
+    struct Step {
+        const char* name;
+        YDVideoEditModel::EditProject project;
+    };
+    const Step steps[] = {
+        {"the short line moved later", edit(1.5, "Oh.", 3.0)},
+        {"the short line retyped", edit(1.5, "Ah.", 3.0)},
+        {"the next line moved over the glyph", edit(1.5, "Ah.", 1.65)},
+        {"the next line moved off it", edit(1.5, "Ah.", 3.0)},
+        {"the short line moved back", edit(1.0, "Oh.", 3.0)},
+    };
+    for (const double zoom : {64.0, 100.0}) {
+        SCOPED_TRACE(zoom);
+        ShownTimeline shown(QSize(800, 300));
+        auto& view = shown.view;
+        view.setZoom(zoom);
+        view.reload(edit(1.0, "Oh.", 3.0), EditorSelection::none());
+        ui::test::drainAndDelete();
+        const auto chips = captionChips(view);
+        ASSERT_FALSE(chips.empty());
+        ASSERT_LT(chips.front()->frame().width(), 18) << "the first chip is narrower than its glyph's reach";
+        ui::test::saveScreenshot(ui::test::render(&view), QStringLiteral("timeline-narrow-caption-zoom-%1").arg(zoom));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            view.reload(step.project, EditorSelection::none());
+            ui::test::drainAndDelete();
+            EXPECT_TRUE(shownAsPaintedAfresh(&view));
+        }
+    }
+}
+
 } // namespace
 } // namespace YDVideoEditor

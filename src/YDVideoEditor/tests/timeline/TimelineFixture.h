@@ -8,6 +8,8 @@
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <gtest/gtest.h>
+
 #include <QPainter>
 #include <QUuid>
 #include <memory>
@@ -137,6 +139,17 @@ inline YDVideoEditModel::CutFootage footageOf(int line, int slot, std::vector<YD
     footage.slot = slot;
     footage.pieces = std::move(pieces);
     return footage;
+}
+
+// Whether the shown `window`, painted bit by bit, shows what painting it afresh shows;
+// where it does not, the area that differs.
+inline ::testing::AssertionResult shownAsPaintedAfresh(QWidget* window)
+{
+    const QRect differs = ui::test::areaThatDiffers(ui::test::shownOnScreen(window), ui::test::render(window), 0);
+    if (differs.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the shown picture differs from a fresh one over (" << differs.x() << ", "
+                                         << differs.y() << ") " << differs.width() << " x " << differs.height();
 }
 
 // A timeline shown at `size`, dark theme.

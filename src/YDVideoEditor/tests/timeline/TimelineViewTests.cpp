@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include <QApplication>
@@ -129,6 +130,89 @@ TEST(TimelineChipTest, EdgeZonesAndBars)
     audio.setSoundOn(true);
     audio.setSoundOn(true);
     EXPECT_EQ(audio.layoutRequests(), requests + 1);
+}
+
+// A chip too narrow for its glyph (or, on a video chip, for the sound glyph after its
+// name) draws it past its right edge. Moved, narrowed, widened and retitled, the chip
+// leaves the window painted bit by bit as painting it afresh shows it.
+TEST(TimelineChipTest, AGlyphPastANarrowChipsEdgeIsRepaintedWithTheChip)
+{
+    struct Case {
+        const char* name;
+        TimelineChipKind kind;
+        double height;
+        double narrow;
+    };
+    const Case cases[] = {
+        {"caption", TimelineChipKind::caption(0), 22, 6},
+        {"text", TimelineChipKind::text(), 20, 10},
+        {"image", TimelineChipKind::image(), 20, 6},
+        {"audio", TimelineChipKind::audio(), 32, 6},
+        {"video with its sound", TimelineChipKind::video(), 40, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::NodeView host;
+        host.setBackgroundColor(ui::Color::rgba(0, 0, 0));
+        ui::test::showWindow(&host, QSize(240, 60));
+        auto* chip = host.rootNode()->add<TimelineChipView>(id(1), c.kind, standardTheme());
+        chip->setUp();
+        chip->configure(QStringLiteral("Hi"), QStringLiteral("Hi"), false);
+        if (c.kind.value == TimelineChipKind::Case::video)
+            chip->setSoundOn(true);
+        const auto place = [&](double x, double width) {
+            chip->setFrame(QRectF(x, 4, width, c.height));
+            chip->layout();
+        };
+        place(20, c.narrow);
+        ui::test::drainAndDelete();
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+        };
+        const Step steps[] = {
+            {"moved", [&] { place(60, c.narrow); }},
+            {"narrower", [&] { place(60, c.narrow - 2); }},
+            {"wide", [&] { place(60, 120); }},
+            {"narrow again", [&] { place(60, c.narrow); }},
+            {"retitled", [&] { chip->configure(QStringLiteral("W"), QStringLiteral("W"), false); }},
+            {"moved back", [&] { place(20, c.narrow); }},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.change();
+            ui::test::drainAndDelete();
+            EXPECT_TRUE(shownAsPaintedAfresh(&host));
+        }
+    }
+}
+
+// Keyframe diamonds at a selected chip's two ends stand half out of it. Moved, narrowed
+// and widened, the chip leaves the window painted bit by bit as painting it afresh shows it.
+TEST(TimelineChipTest, DiamondsAtASelectedChipsEndsAreRepaintedWithTheChip)
+{
+    ui::NodeView host;
+    host.setBackgroundColor(ui::Color::rgba(0, 0, 0));
+    ui::test::showWindow(&host, QSize(240, 60));
+    auto* chip = host.rootNode()->add<TimelineChipView>(id(1), TimelineChipKind::text(), standardTheme());
+    chip->setUp();
+    chip->configure(QStringLiteral("Hi"), QStringLiteral("Hi"), true);
+    const auto place = [&](double x, double width) {
+        chip->setFrame(QRectF(x, 20, width, 20));
+        chip->layout();
+        chip->setKeyframes({{0, 1.0}, {1, 3.0}}, 1.0, 3.0);
+    };
+    place(20, 60);
+    ui::test::drainAndDelete();
+    ui::test::saveScreenshot(ui::test::render(&host), QStringLiteral("timeline-chip-end-diamonds"));
+    const std::pair<const char*, std::pair<double, double>> steps[] = {
+        {"moved", {100, 60}}, {"narrower", {100, 40}}, {"wider", {100, 90}}, {"moved back", {20, 60}}};
+    for (const auto& [name, frame] : steps) {
+        SCOPED_TRACE(name);
+        place(frame.first, frame.second);
+        ui::test::drainAndDelete();
+        EXPECT_TRUE(shownAsPaintedAfresh(&host));
+    }
 }
 
 TEST(TimelineTrimHandleTest, TouchAreaAndHiddenHandles)
