@@ -50,7 +50,7 @@ ui::Node* TimelineView::selectionBoxView()
 {
     if (!selectionBoxView_) {
         selectionBoxView_ = contentView_->add<ui::Node>();
-        selectionBoxView_->setBackgroundColor(theme_.colors().accent.withAlphaComponent(0.12));
+        selectionBoxView_->setBackgroundColor(theme_.colors().accent.withAlphaComponent(0.18));
         selectionBoxView_->setBorder(ui::NodeBorder{theme_.colors().accent, 1, {}});
         selectionBoxView_->setUserInteractionEnabled(false);
         selectionBoxView_->setIsAccessibilityElement(false);

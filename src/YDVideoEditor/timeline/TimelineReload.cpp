@@ -649,7 +649,7 @@ void TimelineView::setPlayheadMode(const TimelinePlayheadMode& mode)
     else
         playhead_->setHidden(false);
     rootNode()->setBackgroundColor(mode.isMoving() ? colors.surface : colors.background);
-    ruler_->setBackgroundColor(mode.isMoving() ? colors.surface : ui::Color::clear());
+    ruler_->setBackgroundColor(mode.isMoving() ? colors.surface : colors.background);
     laidOutWidth_ = width();
     applySideInsets();
     relayout();

@@ -72,7 +72,7 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
     markersView_ = contentView_->add<CutMarkersView>();
 
     auto* band = contentView_->add<ui::Node>();
-    band->setBackgroundColor(colors.surface);
+    band->setBackgroundColor(colors.scrim.withAlphaComponent(0.35));
     band->setUserInteractionEnabled(false);
     band->setIsAccessibilityElement(false);
     band->setHidden(true);
@@ -92,10 +92,11 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
     }
 
     auto label = [&](const QString& text) {
-        auto* node = contentView_->add<TextNode>(theme_.uiFont(9, QFont::DemiBold), colors.textTertiary);
+        auto* node = contentView_->add<TextNode>(theme_.uiFont(9.5, QFont::DemiBold), colors.textSecondary);
         node->setText(text);
-        node->setBackgroundColor(colors.surface);
-        node->setCornerRadius(4);
+        node->setBackgroundColor(colors.background.withAlphaComponent(0.85));
+        node->setCornerRadius(theme_.appearance.radii.small);
+        node->setClipsToBounds(true);
         node->setHidden(true);
         return node;
     };
@@ -103,19 +104,23 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
     behindLabel_ = label(QStringLiteral("Behind"));
 
     dropHighlight_ = contentView_->add<ui::Node>();
-    dropHighlight_->setBackgroundColor(colors.accent.withAlphaComponent(0.16));
+    dropHighlight_->setBackgroundColor(colors.accent.withAlphaComponent(0.18));
     dropLine_ = contentView_->add<ui::Node>();
     dropLine_->setBackgroundColor(colors.accent);
-    auto* badge = contentView_->add<TextNode>(theme_.uiFont(10, QFont::Bold), colors.onAccent);
+    dropLine_->setCornerRadius(1);
+    auto* badge = contentView_->add<TextNode>(theme_.uiFont(10.5, QFont::DemiBold), colors.onAccent);
     badge->setBackgroundColor(colors.accent);
-    badge->setCornerRadius(8);
+    badge->setCornerRadius(theme_.appearance.radii.pill.value_or(8));
+    badge->setClipsToBounds(true);
     dropBadge_ = badge;
-    auto* trim = contentView_->add<TextNode>(theme_.monospacedDigitsFont(11, QFont::Bold), colors.onHandle);
+    auto* trim = contentView_->add<TextNode>(theme_.monospacedDigitsFont(11, QFont::DemiBold), colors.onHandle);
     trim->setBackgroundColor(colors.handle);
-    trim->setCornerRadius(5);
+    trim->setCornerRadius(theme_.appearance.radii.small);
+    trim->setClipsToBounds(true);
     trimLabel_ = trim;
     snapGuide_ = contentView_->add<ui::Node>();
     snapGuide_->setBackgroundColor(colors.accent);
+    snapGuide_->setCornerRadius(1);
     for (ui::Node* node : {dropHighlight_, dropLine_, dropBadge_, trimLabel_, snapGuide_}) {
         node->setHidden(true);
         node->setUserInteractionEnabled(false);
@@ -123,6 +128,8 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
     }
 
     ruler_ = scrollView_->add<TimelineRulerView>(theme_);
+    // Opaque: in layer mode the rows scroll up under the ruler, which stays at the top.
+    ruler_->setBackgroundColor(colors.background);
     playhead_ = rootNode()->add<TimelinePlayheadView>(theme_);
     playhead_->setUp();
 

@@ -407,6 +407,39 @@ TEST(TimelineZoomTest, ClampsToTheFitAndTheMaximum)
     EXPECT_EQ(view.pointsPerSecond, 8);
 }
 
+// The layer rows' chrome wears the theme's colours and radii as the timeline's set-up
+// gives them: the row labels over the band that holds the rows behind the video, the
+// marks of a chip dropped between rows, the trim label, the selection box, the ruler.
+TEST(TimelineLayerChromeTest, LabelsBandAndDropMarksWearTheThemesLook)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    const EditorTheme theme = standardTheme();
+    const auto& colors = theme.colors();
+    const auto& radii = theme.appearance.radii;
+    for (ui::Node* label : {view.onTopLabel(), view.behindLabel()}) {
+        EXPECT_EQ(label->backgroundColor(), colors.background.withAlphaComponent(0.85));
+        EXPECT_EQ(label->cornerRadius(), radii.small);
+        EXPECT_TRUE(label->clipsToBounds());
+    }
+    EXPECT_EQ(view.behindBand()->backgroundColor(), colors.scrim.withAlphaComponent(0.35));
+    EXPECT_EQ(view.dropHighlight()->backgroundColor(), colors.accent.withAlphaComponent(0.18));
+    for (ui::Node* mark : {view.dropLine(), view.snapGuide()}) {
+        EXPECT_EQ(mark->backgroundColor(), colors.accent);
+        EXPECT_EQ(mark->cornerRadius(), 1);
+    }
+    EXPECT_EQ(view.dropBadge()->cornerRadius(), radii.pill.value_or(8));
+    EXPECT_EQ(view.trimLabel()->cornerRadius(), radii.small);
+    EXPECT_EQ(view.selectionBoxView()->backgroundColor(), colors.accent.withAlphaComponent(0.18));
+
+    view.reload(projectOf({clip(1, 60)}), EditorSelection::none());
+    EXPECT_EQ(view.ruler()->backgroundColor(), colors.background);
+    view.setPlayheadMode(TimelinePlayheadMode::moving(68));
+    EXPECT_EQ(view.ruler()->backgroundColor(), colors.surface);
+    view.setPlayheadMode(TimelinePlayheadMode::centred());
+    EXPECT_EQ(view.ruler()->backgroundColor(), colors.background);
+}
+
 TEST(TimelinePlayheadModeTest, InsetsPlacementAndPaging)
 {
     ShownTimeline shown(QSize(800, 300));
