@@ -16,8 +16,8 @@
 // Typing: the opening's edit of N words, its middle caption line typed into in place
 // (the field over the preview): letters added at the end and taken back, and spaces
 // that split a word and are taken back, each followed by 0.1 s of the event loop (the
-// preview's debounced rebuild included). The main thread's processor time a key, less
-// what 0.1 s of an idle open editor costs it. Goal: 2 ms a key at 27,000 words.
+// preview's debounced rebuild included), the caret's blinking stopped. The main thread's
+// processor time a key, less what 0.1 s of an idle open editor costs it. Goal: 2 ms a key at 27,000 words.
 //
 // Typing forward: the same edit, a sentence typed word by word after the first word of
 // its middle caption line and then of its second: every letter at a new place, every
@@ -394,6 +394,10 @@ struct TypingScreen {
         open->open();
         if (!open->waitForFrame(qPrintable(QStringLiteral("%1 %2 words").arg(QString::fromUtf8(name)).arg(words, 6))))
             return false;
+        // The field's caret blinks on a timer of its own, twice a second whatever is typed:
+        // left on, one key in five would pay for a blink's repaint in its settling time.
+        // Stopped, a key's time holds its own paints only (the caret it moves included).
+        QApplication::setCursorFlashTime(0);
         turnFor(1);
         lines = captionLines(open->configuration->project).size();
         // What the open editor's main thread spends on its own over the settling time.

@@ -175,6 +175,48 @@ void InlineCaptionTextView::applyLook()
     updateGeometry();
 }
 
+namespace {
+
+bool hasBreaksOrTabs(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+               c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+}
+
+// A text laid out in lines `width` wide: its widest line, its height with the font's
+// leading between lines (each line set on a whole pixel, as text drawn in a rectangle
+// is) and its count of lines.
+struct WrappedText {
+    double width = 0;
+    double height = 0;
+    int lines = 0;
+};
+
+WrappedText wrapped(const QString& text, const QFont& font, double width, QTextOption::WrapMode mode)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(mode);
+    layout.setTextOption(option);
+    const double leading = QFontMetricsF(font).leading();
+    WrappedText result;
+    result.height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        result.height = std::ceil(result.height + leading);
+        result.height += line.ascent() + line.descent();
+        result.width = std::max(result.width, line.naturalTextWidth());
+        ++result.lines;
+    }
+    layout.endLayout();
+    return result;
+}
+
+} // namespace
+
 QSizeF InlineCaptionTextView::fittingSize(double maximumWidth) const
 {
     const double inner = std::max(maximumWidth - 2 * insetX - 12, 0.0);
@@ -184,27 +226,29 @@ QSizeF InlineCaptionTextView::fittingSize(double maximumWidth) const
         if (fitted && fitted->maximumWidth == maximumWidth && fitted->text == text && fitted->font == font)
             return fitted->size;
     const QFontMetricsF metrics(font);
-    const QRectF measured = text.isEmpty()
-                                ? QRectF()
-                                : metrics.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap | Qt::AlignHCenter,
-                                                       text);
+    // The text's width and height as the font's metrics measure it wrapped at its words,
+    // and its lines as the field wraps them (at a word, or anywhere in a word wider than
+    // the field). One layout answers for both unless a word is wider than the field.
+    double measuredWidth = 0, measuredHeight = 0;
+    int lines = 0;
+    if (!text.isEmpty() && !hasBreaksOrTabs(text)) {
+        const WrappedText words = wrapped(text, font, inner, QTextOption::WordWrap);
+        measuredWidth = words.width;
+        measuredHeight = words.height;
+        lines = words.width > inner ? wrapped(text, font, inner, QTextOption::WrapAtWordBoundaryOrAnywhere).lines
+                                    : words.lines;
+    } else if (!text.isEmpty()) {
+        // Breaks and tab stops as the metrics read them.
+        const QRectF measured =
+            metrics.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, text);
+        measuredWidth = measured.width();
+        measuredHeight = measured.height();
+        lines = wrapped(text, font, inner, QTextOption::WrapAtWordBoundaryOrAnywhere).lines;
+    }
     // As tall as the field lays the text out: its lines, each with the leading under it,
     // so that no line typed is scrolled out of sight.
-    int lines = 0;
-    if (!text.isEmpty()) {
-        QTextLayout layout(text, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(inner);
-            ++lines;
-        }
-        layout.endLayout();
-    }
-    const double textHeight = std::max({metrics.height(), measured.height(), lines * metrics.lineSpacing()});
-    const double width = std::min(insetX + std::ceil(measured.width()) + insetX + 12, maximumWidth);
+    const double textHeight = std::max({metrics.height(), measuredHeight, lines * metrics.lineSpacing()});
+    const double width = std::min(insetX + std::ceil(measuredWidth) + insetX + 12, maximumWidth);
     const double height = insetY + std::ceil(textHeight) + insetY;
     const QSizeF size(width, height);
     fitted_[nextFitted_] = Fitted{text, font, maximumWidth, size};

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QInputMethodEvent>
@@ -24,6 +25,10 @@
 #include <QTextLayout>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace YDVideoEditor {
 namespace {
@@ -675,6 +680,60 @@ TEST(InlineCaptionViewsTest, TheFieldNeverShowsBelowTwelvePointsAndOutlinesAsThe
     EXPECT_EQ(strip.words().size(), 1u) << "replaced, never appended";
     strip.setWords({});
     EXPECT_TRUE(strip.words().empty());
+}
+
+// The field's size, at any width asked: as wide as the text wrapped at its words
+// measures (a word wider than the field overflows that measure, capped at the width),
+// and tall enough for every line the field wraps, a word too wide broken anywhere.
+TEST(InlineCaptionViewsTest, TheFieldFitsItsTextAsItWrapsIt)
+{
+    const EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+    YDVideoEditModel::CaptionLook look;
+    look.stroke = YDVideoEditModel::CaptionStroke(QStringLiteral("#000000"), 0.08);
+    InlineCaptionTextView field(theme, look, 60);
+    field.setUp(QString());
+    field.pointsPerPixel = 0.5;
+    field.applyLook();
+    const QFont font = field.currentCharFormat().font();
+    const QFontMetricsF metrics(font);
+    const QString wide(40, QLatin1Char('w'));
+    struct Case {
+        QString text;
+        double width;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("so"), 300},
+        {QStringLiteral("and then we went home to see the sea"), 10000},
+        {QStringLiteral("and then we went home to see the sea"), 300},
+        {QStringLiteral("and then we went home to see the sea "), 181.5},
+        {QStringLiteral(" and  then "), 120},
+        {wide, 300},
+        {QStringLiteral("a ") + wide + QStringLiteral(" b"), 300},
+        {QStringLiteral("a\nb"), 300},
+        {QStringLiteral("a\tb c"), 100},
+    };
+    for (const auto& [text, width] : cases) {
+        SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
+        field.setPlainText(text);
+        field.applyLook();
+        const double inner = width - 2 * InlineCaptionTextView::insetX - 12;
+        const QRectF measured = metrics.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap, text);
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        int lines = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++lines)
+            line.setLineWidth(inner);
+        layout.endLayout();
+        const QSizeF size = field.fittingSize(width);
+        EXPECT_EQ(size.width(), std::min(2 * InlineCaptionTextView::insetX + std::ceil(measured.width()) + 12, width));
+        EXPECT_EQ(size.height(),
+                  2 * InlineCaptionTextView::insetY +
+                      std::ceil(std::max({metrics.height(), measured.height(), lines * metrics.lineSpacing()})));
+        EXPECT_EQ(field.fittingSize(width), size) << "asked again";
+    }
 }
 
 // The strip's row of chips shows the strip under it, and a chip put in the row is
