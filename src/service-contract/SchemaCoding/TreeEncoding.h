@@ -18,6 +18,7 @@
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 #include "service-contract/SchemaCoding/TreeDecoding.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -35,10 +36,9 @@ json::Value encodeTreeValue(const T& value, const json::Value::ReadOptions& opti
 
 template <typename T, typename M, typename Coding>
 void writeTreeField(json::Value::Object& members, const T& value, const Field<T, M, Coding>& field,
-                    const json::Value::ReadOptions& options)
+                    const QString& key, const json::Value::ReadOptions& options)
 {
     const M& member = value.*field.member;
-    const QString key = QString::fromUtf8(field.key.data(), static_cast<qsizetype>(field.key.size()));
     if constexpr (!std::is_void_v<Coding>) {
         if constexpr (requires { Coding::omits(member); }) {
             if (Coding::omits(member))
@@ -90,9 +90,20 @@ json::Value encodeTreeValue(const T& value, const json::Value::ReadOptions& opti
     } else if constexpr (Schema<T>) {
         if constexpr (IsObjectShape<std::decay_t<decltype(T::coding())>>::value) {
             // A schema's keys are its own, each once: nothing for the options to merge.
+            // They are made into text once per schema and shared by every tree written: a
+            // page of rows would otherwise build each key of each row anew.
+            static const auto keys = applyList(
+                [](const auto&... field) {
+                    return std::array<QString, sizeof...(field)>{
+                        QString::fromUtf8(field.key.data(), static_cast<qsizetype>(field.key.size()))...};
+                },
+                T::coding().fields);
             V::Object members;
-            applyList([&](const auto&... field) { (writeTreeField(members, value, field, options), ...); },
-                      T::coding().fields);
+            members.reserve(keys.size());
+            std::size_t index = 0;
+            applyList(
+                [&](const auto&... field) { (writeTreeField(members, value, field, keys[index++], options), ...); },
+                T::coding().fields);
             return V::object(std::move(members));
         }
     }

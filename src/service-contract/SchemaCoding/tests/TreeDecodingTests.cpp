@@ -3,6 +3,7 @@
 #include "DecodingFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <typeinfo>
 
@@ -175,6 +176,32 @@ TEST(TreeEncoding, WritesEveryRowAsItsJsonReads)
                 << text;
         }
     }
+}
+
+// A page writes thousands of rows of one schema: each of its keys, nested ones too, is one
+// text every tree shares, not one made per row.
+TEST(TreeEncoding, TreesOfOneSchemaShareTheirKeys)
+{
+    const Row first = S::decode<Row>(json::parse(rowText(R"("projectId":"P1","next":{"name":"n","size":2})")));
+    const Row second = S::decode<Row>(json::parse(rowText(R"("projectId":"P2","next":{"name":"m","size":3})")));
+    const json::Value::ReadOptions options{.numbers = json::Numbers::integers};
+    const json::Value a = S::encodeTree(first, options);
+    const json::Value b = S::encodeTree(second, options);
+    const std::function<void(const json::Value&, const json::Value&)> sameKeys = [&](const json::Value& x,
+                                                                                   const json::Value& y) {
+        if (x.kind() != json::Value::Kind::object)
+            return;
+        ASSERT_EQ(x.objectValue().size(), y.objectValue().size());
+        for (std::size_t index = 0; index < x.objectValue().size(); ++index) {
+            const auto& [xKey, xValue] = x.objectValue()[index];
+            const auto& [yKey, yValue] = y.objectValue()[index];
+            EXPECT_EQ(xKey, yKey);
+            EXPECT_EQ(xKey.constData(), yKey.constData()) << xKey.toStdString();
+            sameKeys(xValue, yValue);
+        }
+    };
+    sameKeys(a, b);
+    EXPECT_EQ(a.member("next")->member("name")->stringValue(), QStringLiteral("n"));
 }
 
 TEST(TreeEncoding, TextAndNumbersJsonCannotHoldGoAsTheirJsonDoes)
