@@ -45,6 +45,7 @@
 //     --intercut          between two of those a 2 s clip of another take with its sound,
 //                         at 1, 1.5 or 0.75 times in turn; every third of the take's at 1.25
 //     --overlays=N        N text overlays and N pictures spread over the edit
+//     --captions=off      the same edit with its captions turned off (the words still there)
 //     --take=FILE         the take made of FILE (any source: 4K, a variable frame rate, sound
 //                         at 44.1 kHz) joined to itself by stream copy in place of the test
 //                         pattern; --intercut then mixes it with the 1080 x 1920, 48 kHz source
@@ -144,6 +145,7 @@ struct CaptionOptions {
     int cuts = 1;
     bool intercut = false;
     int overlays = 0;
+    bool captionsOff = false;
     QString takePiece;
     QStringList arguments;
 } captionOptions;
@@ -429,7 +431,7 @@ YDVideoEditModel::EditProject captionedEdit(const QString& folder, int words, YD
         }
     }
     project.clips = clips;
-    project.captions.enabled = true;
+    project.captions.enabled = !captionOptions.captionsOff;
     if (!captionOptions.look.isEmpty()) {
         const auto preset = YDVideoEditModel::fromRaw<YDVideoEditModel::CaptionPreset>(QStringView(captionOptions.look));
         if (!preset) {
@@ -1013,6 +1015,8 @@ int main(int argc, char** argv)
             captionOptions.intercut = true;
         } else if (arg.startsWith("--overlays=")) {
             captionOptions.overlays = std::clamp(value.toInt(), 0, 500);
+        } else if (arg == "--captions=off") {
+            captionOptions.captionsOff = true;
         } else if (arg.startsWith("--take=")) {
             captionOptions.takePiece = value;
         } else {

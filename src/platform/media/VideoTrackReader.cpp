@@ -5,13 +5,17 @@
 #include "platform/media/MediaError.h"
 #include "platform/media/UnreferencedPictures.h"
 #include "platform/runtime/Task.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <memory>
+#include <new>
 #include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -101,6 +105,74 @@ std::int64_t movedBy(std::int64_t ticks, std::int64_t by)
 // Keeps QImage memory alive for an AVFrame that writes into it.
 void releaseNothing(void*, std::uint8_t*) {}
 
+// The memory of converted pictures of one size, taken again once a picture's last copy
+// is gone: with every block of a megabyte or more mapped on its own, a fresh picture
+// is a fresh mapping faulted in page by page as swscale writes it, then unmapped. Only
+// free memory is held, at most `capacity` blocks, so a picture anyone still holds is
+// never written over; pictures may outlive the pool (and its reader) and then free
+// their own memory.
+struct PicturePool {
+    runtime::Mutex mutex;
+    std::vector<void*> free TOVO_GUARDED_BY(mutex);
+    // Set once, before the pool is shared.
+    std::size_t bytes = 0;
+    std::size_t capacity = 0;
+
+    PicturePool(std::size_t blockBytes, std::size_t kept) : bytes(blockBytes), capacity(kept) {}
+    ~PicturePool()
+    {
+        runtime::MutexLock lock(mutex);
+        for (void* memory : free)
+            av_free(memory);
+    }
+    PicturePool(const PicturePool&) = delete;
+    PicturePool& operator=(const PicturePool&) = delete;
+
+    void* take()
+    {
+        {
+            runtime::MutexLock lock(mutex);
+            if (!free.empty()) {
+                void* memory = free.back();
+                free.pop_back();
+                return memory;
+            }
+        }
+        return av_malloc(bytes);
+    }
+    void giveBack(void* memory)
+    {
+        {
+            runtime::MutexLock lock(mutex);
+            if (free.size() < capacity) {
+                free.push_back(memory);
+                return;
+            }
+        }
+        av_free(memory);
+    }
+};
+
+// Handed to QImage's cleanup with the picture's memory.
+struct PictureLease {
+    std::weak_ptr<PicturePool> pool;
+    void* memory = nullptr;
+};
+
+void releasePicture(void* info)
+{
+    auto* lease = static_cast<PictureLease*>(info);
+    if (auto pool = lease->pool.lock())
+        pool->giveBack(lease->memory);
+    else
+        av_free(lease->memory);
+    delete lease;
+}
+
+// Free pictures a reader keeps for reuse: the few an export's stages let go of between
+// two reads, and no more than a preview may hold at rest.
+constexpr std::size_t kSparePictures = 3;
+
 } // namespace
 
 struct VideoTrackReader::State {
@@ -181,7 +253,8 @@ struct VideoTrackReader::State {
     bool keptSmaller = false;
     // The stream's last picture, once decoded: every later time shows it.
     std::optional<Cached> lastPicture;
-    std::vector<QImage> spareImages;
+    // For pictures of `outputSize`; made with the first, let go when the size changes.
+    std::shared_ptr<PicturePool> picturePool;
 
     std::int64_t decodedCount = 0;
     std::int64_t seeks = 0;
@@ -254,7 +327,7 @@ struct VideoTrackReader::State {
             sizeOutput();
             if (outputSize != before) {
                 scaler.reset();
-                spareImages.clear();
+                picturePool.reset();
             }
             if (outputSize.width() > before.width())
                 keptSmaller = true;
@@ -562,21 +635,23 @@ struct VideoTrackReader::State {
 
     QImage outputImage()
     {
-        if (!spareImages.empty()) {
-            QImage image = std::move(spareImages.back());
-            spareImages.pop_back();
-            return image;
-        }
         // swscale's vector code writes whole blocks past the end of a row: rows aligned
         // to 64 bytes and a spare row keep that inside the picture's own memory.
         const int stride = FFALIGN(outputSize.width() * 4, 64);
         const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(outputSize.height() + 1);
-        auto* memory = static_cast<uchar*>(av_malloc(bytes));
+        if (!picturePool)
+            picturePool = std::make_shared<PicturePool>(bytes, kSparePictures);
+        auto* memory = static_cast<uchar*>(picturePool->take());
         if (!memory)
             throw std::bad_alloc();
-        QImage image(memory, outputSize.width(), outputSize.height(), stride, kDecodedPixelFormat, av_free, memory);
+        auto* lease = new (std::nothrow) PictureLease{picturePool, memory};
+        if (!lease) {
+            picturePool->giveBack(memory);
+            throw std::bad_alloc();
+        }
+        QImage image(memory, outputSize.width(), outputSize.height(), stride, kDecodedPixelFormat, releasePicture, lease);
         if (image.isNull()) {
-            av_free(memory);
+            releasePicture(lease);
             throw std::bad_alloc();
         }
         return image;
@@ -651,13 +726,9 @@ struct VideoTrackReader::State {
     void remember(Cached entry)
     {
         cache.push_back(std::move(entry));
-        while (static_cast<int>(cache.size()) > options.cachedFrames) {
-            QImage image = std::move(cache.front().frame.image);
+        // A picture let go here goes back to the pool once nobody else holds it.
+        while (static_cast<int>(cache.size()) > options.cachedFrames)
             cache.pop_front();
-            // Nobody else holds it: its memory serves the next picture of its size.
-            if (image.isDetached() && image.size() == outputSize && spareImages.size() < 2)
-                spareImages.push_back(std::move(image));
-        }
     }
 
     MediaTime timeOf(std::int64_t ticks) const { return decodedTime(ticks, stream->time_base); }

@@ -2,6 +2,7 @@
 #include "platform/media/MediaError.h"
 #include "platform/media/VideoTrackReader.h"
 #include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/FreedMemory.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <deque>
 #include <optional>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace media {
@@ -21,6 +24,14 @@ using runtime::test::runTask;
 using testing::readFrameNumber;
 
 MediaTime frames30(std::int64_t n) { return MediaTime(n, 30); }
+
+// Minor page faults taken on this thread so far.
+long threadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
 
 AssetTrackPtr firstTrack(const QString& path, MediaType type)
 {
@@ -738,6 +749,40 @@ TEST_F(VideoReaderTest, aLongestSideChangedWhileOpenTakesTheNextPictureAndLarger
     const auto kept = reader.frameAt(frames30(10));
     ASSERT_TRUE(kept);
     EXPECT_NEAR(kept->image.deviceIndependentSize().width(), 160, 1e-9);
+}
+
+// Read in order as an export reads (two kept, the export holding the last few it was
+// handed past the reader's letting them go): after the first few, each picture's
+// memory is one the export let go, so swscale writes no fresh pages (a 1280 x 720
+// picture mapped anew costs 900 faults as it is first written), and a picture still
+// held is never written over, before or after its reader closes.
+TEST_F(VideoReaderTest, picturesReadInOrderTakeTheMemoryOfPicturesLetGoAndNeverOfOnesHeld)
+{
+    runtime::mapLargeBlocksApart(); // as the application's main has the allocator do
+    constexpr QSize size(1280, 720);
+    const long pagesAPicture = long(size.width()) * size.height() * 4 / 4096;
+    const auto track = firstTrack(path("plain.mp4"), MediaType::video);
+    std::deque<std::pair<int, QImage>> held;
+    {
+        // One thread: the decoder and the scaler write on this one, whose faults are counted.
+        VideoTrackReader reader(*track, {.cachedFrames = 2, .threads = 1, .outputSize = size});
+        long before = 0;
+        for (int i = 0; i < 80; ++i) {
+            if (i == 20)
+                before = threadFaults();
+            const auto frame = reader.frameAt(frames30(i));
+            ASSERT_TRUE(frame);
+            held.emplace_back(i, frame->image);
+            if (held.size() > 5) {
+                ASSERT_EQ(readFrameNumber(held.front().second), held.front().first) << "let go at " << i;
+                held.pop_front();
+            }
+        }
+        // Sixty pictures mapped anew took over 54,000.
+        EXPECT_LT(threadFaults() - before, 4 * pagesAPicture);
+    }
+    for (const auto& [number, image] : held)
+        EXPECT_EQ(readFrameNumber(image), number) << "after the reader closed";
 }
 
 // A take whose last pictures were written over (noise in their bytes) still gives the
