@@ -16,7 +16,9 @@ std::string nested(int levels, const std::string& inner)
 std::string shapeOf(const json::Json& value)
 {
     std::string shape = json::dump(value);
-    for (const auto& item : value.flatten().items())
+    // Kept by name: a range over a temporary's items() outlives the temporary.
+    const json::Json flat = value.flatten();
+    for (const auto& item : flat.items())
         shape += " " + item.key() + (item.value().is_number_unsigned() ? ":u" : item.value().is_number_integer() ? ":i" : "");
     return shape;
 }
