@@ -8,9 +8,17 @@
 #include <thread>
 #include <vector>
 
+// A sanitizer's own allocator keeps freed blocks in quarantine and takes no glibc
+// settings: what this checks is glibc's.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TOVO_OWN_ALLOCATOR 1
+#endif
+#endif
+
 namespace {
 
-long residentKB()
+[[maybe_unused]] long residentKB()
 {
     long pages = 0, resident = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -27,7 +35,7 @@ long residentKB()
 // on another, in the order they were made, so the last one freed is the one at the top of
 // the first thread's arena. Kept aside for reuse, that block joined every free one below
 // it to the arena's top at the trim, and about 55 MB stayed resident for good.
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(TOVO_OWN_ALLOCATOR)
 TEST(FreedMemory, SmallBlocksFreedOnAnotherThreadAreGivenBackWhole)
 {
     runtime::mergeFreedBlocksAtOnce();
