@@ -43,7 +43,8 @@ TEST(JsonDocument, ElementsGiveTheTreesParseGives)
         EXPECT_EQ(shapeOf(json::toJson(document->root())), shapeOf(json::parse(text))) << text;
         if (document->root().is_array()) {
             std::size_t index = 0;
-            for (const auto element : document->root().get_array().value_unsafe())
+            const simdjson::dom::array array = document->root().get_array().value_unsafe();
+            for (const auto element : array)
                 EXPECT_EQ(shapeOf(json::toJson(element)), shapeOf(json::parse(text)[index++])) << text;
         }
     }
