@@ -198,7 +198,13 @@ void LiveSceneRequests::close(const QString& sessionId)
     sessions_.erase(it);
     if (gone->connected && gone->delegate)
         gone->delegate->didDisconnect();
-    delete gone->window.data();
+    // Out of sight before it goes: a window deleted while shown loses its focus from inside
+    // its destructor, where a field that ends its edit as the focus leaves would lay out
+    // controls in a window half taken apart.
+    if (QWidget* window = gone->window.data()) {
+        window->hide();
+        delete window;
+    }
 }
 
 void LiveSceneRequests::closeEditor(const QString& sessionId)

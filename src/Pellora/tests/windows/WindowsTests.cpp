@@ -19,7 +19,9 @@
 #include "platform/ui/controls/TintColor.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <map>
@@ -308,6 +310,47 @@ TEST_F(WindowsTest, ASessionChangeClosesEveryEditorThroughItsOwnCloseAndKeepsThe
 // The window manager's close (a close event, as its title bar's button sends) and Close
 // Window's question both hand the close to the editor, which asks first: the window stays
 // until the host closes it. Another window's root is not the editor's to close.
+// A field that ends its edit when it loses the focus and, as the editor's caption field
+// does, lays out again the controls beside it.
+class FieldEndingOnFocusOut final : public QLineEdit {
+public:
+    FieldEndingOnFocusOut(bool& ended, QWidget* parent) : QLineEdit(parent), ended_(ended) {}
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        ended_ = true;
+        (new QWidget(parentWidget()))->show();
+    }
+
+private:
+    bool& ended_;
+};
+
+// Closing a window deletes it: it goes out of sight first, so a focused field inside that
+// ends its edit as the focus leaves does so in a window still whole (deleted while shown,
+// the focus left from inside its destructor, and the new control crashed the application).
+TEST_F(WindowsTest, AWindowClosedWithAFieldFocusedLetsTheFieldEndFirst)
+{
+    QWidget* window = openEditorWindow();
+    ASSERT_TRUE(window);
+    bool ended = false;
+    auto* field = new FieldEndingOnFocusOut(ended, window);
+    field->show();
+    window->activateWindow();
+    field->setFocus();
+    runtime::test::drainEvents(3);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QPointer<QWidget> watched = field;
+
+    scenes->close(editorSession(edit)->persistentIdentifier);
+
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(watched);
+    EXPECT_FALSE(editorSession(edit));
+}
+
 TEST_F(WindowsTest, TheWindowManagersCloseAndCloseWindowAskTheEditorFirst)
 {
     windows->presentEditor(edit, nullptr);
