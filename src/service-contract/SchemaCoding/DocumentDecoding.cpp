@@ -50,27 +50,13 @@ const DocumentElement* DocumentObject::find(std::string_view key)
 
 std::size_t DocumentObject::unknownKeyCount(std::span<const std::string_view> keys, std::string* first) const
 {
-    std::size_t count = 0;
-    for (std::size_t index = 0; index < count_; ++index) {
-        const std::string_view name = at(index).name;
-        bool known = false;
-        for (const auto tableKey : keys) {
-            if (json::textEqual(name, tableKey)) {
-                known = true;
-                break;
-            }
-        }
-        if (known)
-            continue;
-        bool repeated = false;
-        for (std::size_t earlier = 0; earlier < index && !repeated; ++earlier)
-            repeated = at(earlier).name == name;
-        if (repeated)
-            continue;
-        if (count++ == 0 && first)
-            *first = name;
-    }
-    return count;
+    return countUnknownNames(
+        count_, [this](std::size_t index) -> const std::string_view& { return at(index).name; },
+        [](std::string_view name, std::string_view key) { return json::textEqual(name, key); }, keys,
+        [first](std::string_view name) {
+            if (first)
+                *first = name;
+        });
 }
 
 } // namespace SchemaCoding::detail

@@ -101,56 +101,18 @@ inline std::string_view documentString(DocumentElement element)
 template <typename T, typename M, typename Coding>
 void readDocumentField(DocumentObject& object, T& value, const Field<T, M, Coding>& field)
 {
-    const DocumentElement* member = object.find(field.key);
-    const auto isNull = [&] { return member->type() == simdjson::dom::element_type::NULL_VALUE; };
-    if constexpr (!std::is_void_v<Coding>) {
-        // A field's own coding reads Json: it gets the member's Json form.
-        if constexpr (requires { Coding::absent(); }) {
-            if (!member || isNull()) {
-                value.*field.member = Coding::absent();
-                return;
-            }
-        }
-        if (!member)
-            throwMissingKey(field.key);
-        try {
-            value.*field.member = Coding::decode(json::toJson(*member));
-        } catch (const json::DecodingError& error) {
-            rethrowIn(keyContext(field.key), error);
-        }
-    } else if constexpr (IsOptional<M>::value) {
-        if (!member || isNull()) {
-            (value.*field.member).reset();
-            return;
-        }
-        try {
-            value.*field.member = decodeDocumentValue<typename M::value_type>(*member);
-        } catch (const json::DecodingError& error) {
-            rethrowIn(keyContext(field.key), error);
-        }
-    } else {
-        if (!member)
-            throwMissingKey(field.key);
-        try {
-            value.*field.member = decodeDocumentValue<M>(*member);
-        } catch (const json::DecodingError& error) {
-            rethrowIn(keyContext(field.key), error);
-        }
-    }
+    // A field's own coding reads Json: it gets the member's Json form.
+    readFieldFrom(
+        object.find(field.key), value, field,
+        [](const DocumentElement& member) { return member.type() == simdjson::dom::element_type::NULL_VALUE; },
+        [](const DocumentElement& member) { return json::toJson(member); },
+        []<typename V>(const DocumentElement& member) { return decodeDocumentValue<V>(member); });
 }
 
 template <typename T, typename... F>
 T decodeDocumentShape(DocumentObject& object, const ObjectShape<F...>& shape)
 {
-    T value{};
-    applyList([&](const auto&... f) { (readDocumentField(object, value, f), ...); }, shape.fields);
-    if (shape.keys == Keys::closed) {
-        constexpr auto keys = codingKeys<T>();
-        std::string first;
-        if (const auto count = object.unknownKeyCount(keys, &first))
-            throwUnknownKeys(count, first);
-    }
-    return value;
+    return readObjectShape<T>(object, shape, [&](T& value, const auto& field) { readDocumentField(object, value, field); });
 }
 
 template <typename T, typename M, typename Coding>

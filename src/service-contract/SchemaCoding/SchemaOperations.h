@@ -160,13 +160,18 @@ std::string keyContext(std::string_view key);
 
 QString readText(const Json& value);
 
-template <typename T, typename M, typename Coding>
-void readField(const Json& object, T& value, const Field<T, M, Coding>& field)
+// One field of `value` read from its object's member, null when the object has none, by
+// every reader of the same rules: `isNull` tells a null member, `asJson` gives its Json
+// form for a field's own coding, and `read.template operator()<V>` reads a V of it. A
+// missing or null member leaves an optional empty (or takes its coding's absent value);
+// any other missing member, and every error, names the field's key.
+template <typename T, typename M, typename Coding, typename Member, typename IsNull, typename AsJson, typename Read>
+void readFieldFrom(const Member* member, T& value, const Field<T, M, Coding>& field, IsNull isNull, AsJson asJson,
+                   Read read)
 {
-    const Json* member = findKey(object, field.key);
     if constexpr (!std::is_void_v<Coding>) {
         if constexpr (requires { Coding::absent(); }) {
-            if (!member || member->is_null()) {
+            if (!member || isNull(*member)) {
                 value.*field.member = Coding::absent();
                 return;
             }
@@ -174,17 +179,17 @@ void readField(const Json& object, T& value, const Field<T, M, Coding>& field)
         if (!member)
             throwMissingKey(field.key);
         try {
-            value.*field.member = Coding::decode(*member);
+            value.*field.member = Coding::decode(asJson(*member));
         } catch (const json::DecodingError& error) {
             rethrowIn(keyContext(field.key), error);
         }
     } else if constexpr (IsOptional<M>::value) {
-        if (!member || member->is_null()) {
+        if (!member || isNull(*member)) {
             (value.*field.member).reset();
             return;
         }
         try {
-            value.*field.member = decode<typename M::value_type>(*member);
+            value.*field.member = read.template operator()<typename M::value_type>(*member);
         } catch (const json::DecodingError& error) {
             rethrowIn(keyContext(field.key), error);
         }
@@ -192,11 +197,20 @@ void readField(const Json& object, T& value, const Field<T, M, Coding>& field)
         if (!member)
             throwMissingKey(field.key);
         try {
-            value.*field.member = decode<M>(*member);
+            value.*field.member = read.template operator()<M>(*member);
         } catch (const json::DecodingError& error) {
             rethrowIn(keyContext(field.key), error);
         }
     }
+}
+
+template <typename T, typename M, typename Coding>
+void readField(const Json& object, T& value, const Field<T, M, Coding>& field)
+{
+    readFieldFrom(
+        findKey(object, field.key), value, field, [](const Json& member) { return member.is_null(); },
+        [](const Json& member) -> const Json& { return member; },
+        []<typename V>(const Json& member) { return decode<V>(member); });
 }
 
 template <typename T, typename M, typename Coding>

@@ -126,27 +126,13 @@ const json::Value* TreeObject::find(std::string_view key)
 
 std::size_t TreeObject::unknownKeyCount(std::span<const std::string_view> keys, std::string* first) const
 {
-    std::size_t count = 0;
-    for (std::size_t index = 0; index < members_.size(); ++index) {
-        const QString& name = members_[index].first;
-        bool known = false;
-        for (const auto tableKey : keys) {
-            if (canonicallyEqual(name, tableKey)) {
-                known = true;
-                break;
-            }
-        }
-        if (known)
-            continue;
-        bool repeated = false;
-        for (std::size_t earlier = 0; earlier < index && !repeated; ++earlier)
-            repeated = members_[earlier].first == name;
-        if (repeated)
-            continue;
-        if (count++ == 0 && first)
-            *first = name.toStdString();
-    }
-    return count;
+    return countUnknownNames(
+        members_.size(), [this](std::size_t index) -> const QString& { return members_[index].first; },
+        [](const QString& name, std::string_view key) { return canonicallyEqual(name, key); }, keys,
+        [first](const QString& name) {
+            if (first)
+                *first = name.toStdString();
+        });
 }
 
 } // namespace SchemaCoding::detail

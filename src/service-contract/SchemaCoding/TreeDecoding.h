@@ -40,6 +40,35 @@ bool keepsItsText(const QString& text);
 // Exactly equal text (no normalisation).
 bool sameText(const QString& text, std::string_view utf8);
 
+// How many names of an object's `size` members (`nameAt(index)`) no key of `keys` matches
+// by `matches`, each name counted once; the first of them is handed to `noteFirst`.
+template <typename NameAt, typename Matches, typename NoteFirst>
+std::size_t countUnknownNames(std::size_t size, NameAt nameAt, Matches matches, std::span<const std::string_view> keys,
+                              NoteFirst noteFirst)
+{
+    std::size_t count = 0;
+    for (std::size_t index = 0; index < size; ++index) {
+        const auto& name = nameAt(index);
+        bool known = false;
+        for (const auto tableKey : keys) {
+            if (matches(name, tableKey)) {
+                known = true;
+                break;
+            }
+        }
+        if (known)
+            continue;
+        bool repeated = false;
+        for (std::size_t earlier = 0; earlier < index && !repeated; ++earlier)
+            repeated = nameAt(earlier) == name;
+        if (repeated)
+            continue;
+        if (count++ == 0)
+            noteFirst(name);
+    }
+    return count;
+}
+
 // The members of one object being read, with what its names allow: the Json form holds
 // each name once, so a repeated name or one that does not survive UTF-8 changes what a
 // key finds; names below U+0300 match a key only when equal to it.
@@ -84,41 +113,27 @@ constexpr bool wordsAreTriviallyNormal()
 template <typename T, typename M, typename Coding>
 void readTreeField(TreeObject& object, T& value, const Field<T, M, Coding>& field, json::Numbers numbers)
 {
-    const json::Value* member = object.find(field.key);
-    if constexpr (!std::is_void_v<Coding>) {
-        // A field's own coding reads Json: it gets the member's Json form.
-        if constexpr (requires { Coding::absent(); }) {
-            if (!member || member->isNull()) {
-                value.*field.member = Coding::absent();
-                return;
-            }
-        }
-        if (!member)
-            throwMissingKey(field.key);
-        try {
-            value.*field.member = Coding::decode(member->toJson(numbers));
-        } catch (const json::DecodingError& error) {
-            rethrowIn(keyContext(field.key), error);
-        }
-    } else if constexpr (IsOptional<M>::value) {
-        if (!member || member->isNull()) {
-            (value.*field.member).reset();
-            return;
-        }
-        try {
-            value.*field.member = decodeTreeValue<typename M::value_type>(*member, numbers);
-        } catch (const json::DecodingError& error) {
-            rethrowIn(keyContext(field.key), error);
-        }
-    } else {
-        if (!member)
-            throwMissingKey(field.key);
-        try {
-            value.*field.member = decodeTreeValue<M>(*member, numbers);
-        } catch (const json::DecodingError& error) {
-            rethrowIn(keyContext(field.key), error);
-        }
+    // A field's own coding reads Json: it gets the member's Json form.
+    readFieldFrom(
+        object.find(field.key), value, field, [](const json::Value& member) { return member.isNull(); },
+        [numbers](const json::Value& member) { return member.toJson(numbers); },
+        [numbers]<typename V>(const json::Value& member) { return decodeTreeValue<V>(member, numbers); });
+}
+
+// Every field of `shape` read into a new T by `readOne(value, field)`; a closed shape then
+// refuses the names of `object` that no field has.
+template <typename T, typename Object, typename ReadOne, typename... F>
+T readObjectShape(Object& object, const ObjectShape<F...>& shape, ReadOne readOne)
+{
+    T value{};
+    applyList([&](const auto&... f) { (readOne(value, f), ...); }, shape.fields);
+    if (shape.keys == Keys::closed) {
+        constexpr auto keys = codingKeys<T>();
+        std::string first;
+        if (const auto count = object.unknownKeyCount(keys, &first))
+            throwUnknownKeys(count, first);
     }
+    return value;
 }
 
 template <typename T, typename... F>
@@ -127,15 +142,8 @@ T decodeTreeShape(const json::Value& tree, const ObjectShape<F...>& shape, json:
     TreeObject object(tree.objectValue());
     if (!object.namesKeepTheirText())
         return decode<T>(tree.toJson(numbers));
-    T value{};
-    applyList([&](const auto&... f) { (readTreeField(object, value, f, numbers), ...); }, shape.fields);
-    if (shape.keys == Keys::closed) {
-        constexpr auto keys = codingKeys<T>();
-        std::string first;
-        if (const auto count = object.unknownKeyCount(keys, &first))
-            throwUnknownKeys(count, first);
-    }
-    return value;
+    return readObjectShape<T>(object, shape,
+                              [&](T& value, const auto& field) { readTreeField(object, value, field, numbers); });
 }
 
 // Only for trees whose Json form can be written (checked once, at the top).
