@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TOVO_OWN_ALLOCATOR 1
+#endif
+#endif
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -778,8 +784,14 @@ TEST_F(VideoReaderTest, picturesReadInOrderTakeTheMemoryOfPicturesLetGoAndNeverO
                 held.pop_front();
             }
         }
-        // Sixty pictures mapped anew took over 54,000.
+        // Sixty pictures mapped anew took over 54,000. A sanitizer's own allocator maps
+        // and faults as it will: only glibc's is counted.
+#if !defined(TOVO_OWN_ALLOCATOR)
         EXPECT_LT(threadFaults() - before, 4 * pagesAPicture);
+#else
+        (void)before;
+        (void)pagesAPicture;
+#endif
     }
     for (const auto& [number, image] : held)
         EXPECT_EQ(readFrameNumber(image), number) << "after the reader closed";
