@@ -470,6 +470,14 @@ TEST_F(HomeViewModelTest, TimeTextsMoveOnWhileTheScreenShows)
         return QStringLiteral("%1 | %2").arg(state.videos.empty() ? QString() : state.videos.front().detail,
                                              state.continueEditing ? state.continueEditing->detail : QString());
     };
+    // A text that moves on is waited for, so that the check does not hang on how many turns
+    // of events a loaded machine needs to bring it (seen short of it in a loaded run).
+    const auto shows = [&](const QString& expected) {
+        return runtime::test::runUntil([&] {
+            builds->runAll();
+            return texts() == expected;
+        });
+    };
     edits->publish(loadedEdits({edit(QStringLiteral("e1"), a, QStringLiteral("2026-03-05T14:59:30Z"))}));
     turn();
     EXPECT_EQ(texts(), "Just now | Just now");
@@ -481,10 +489,10 @@ TEST_F(HomeViewModelTest, TimeTextsMoveOnWhileTheScreenShows)
     at(29);
     EXPECT_EQ(texts(), "Just now | Just now");
     at(30);
-    EXPECT_EQ(texts(), "1 min ago | 1 min ago");
+    EXPECT_TRUE(shows(QStringLiteral("1 min ago | 1 min ago"))) << texts().toStdString();
     EXPECT_EQ(clock->pendingCount(), 1u);
     at(90);
-    EXPECT_EQ(texts(), "2 min ago | 2 min ago");
+    EXPECT_TRUE(shows(QStringLiteral("2 min ago | 2 min ago"))) << texts().toStdString();
 
     home->screenHidden();
     EXPECT_EQ(clock->pendingCount(), 0u);
@@ -492,7 +500,7 @@ TEST_F(HomeViewModelTest, TimeTextsMoveOnWhileTheScreenShows)
     EXPECT_EQ(texts(), "2 min ago | 2 min ago");
     home->screenShown();
     turn();
-    EXPECT_EQ(texts(), "7 min ago | 7 min ago");
+    EXPECT_TRUE(shows(QStringLiteral("7 min ago | 7 min ago"))) << texts().toStdString();
     EXPECT_EQ(clock->pendingCount(), 1u);
 
     // Nothing that reads a time, no timer.
