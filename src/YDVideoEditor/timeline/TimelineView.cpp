@@ -97,6 +97,8 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
         node->setBackgroundColor(colors.background.withAlphaComponent(0.85));
         node->setCornerRadius(theme_.appearance.radii.small);
         node->setClipsToBounds(true);
+        // Each heads the row it labels for a screen reader.
+        node->setAccessibilityTraits(ui::AccessibilityTrait::header);
         node->setHidden(true);
         return node;
     };

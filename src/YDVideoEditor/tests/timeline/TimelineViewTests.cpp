@@ -421,6 +421,8 @@ TEST(TimelineLayerChromeTest, LabelsBandAndDropMarksWearTheThemesLook)
         EXPECT_EQ(label->backgroundColor(), colors.background.withAlphaComponent(0.85));
         EXPECT_EQ(label->cornerRadius(), radii.small);
         EXPECT_TRUE(label->clipsToBounds());
+        EXPECT_TRUE(label->isAccessibilityElement());
+        EXPECT_EQ(label->accessibilityTraits(), ui::AccessibilityTraits(ui::AccessibilityTrait::header));
     }
     EXPECT_EQ(view.behindBand()->backgroundColor(), colors.scrim.withAlphaComponent(0.35));
     EXPECT_EQ(view.dropHighlight()->backgroundColor(), colors.accent.withAlphaComponent(0.18));
