@@ -168,8 +168,9 @@ VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const Asset
         if (const auto readied = readied_.find(trackID); readied != readied_.end()) {
             if (time < readied->second.cut) {
                 reserved = readied->second.reader;
-            } else if (readied->second.reader->source == source && readied->second.reader->reader->reaches(sourceTime)) {
-                found = readied->second.reader;
+            } else if (Reader* cutReader = readied->second.reader;
+                       cutReader->source == source && cutReader->reader->reaches(sourceTime)) {
+                found = cutReader;
                 readied_.erase(readied);
             }
         }
