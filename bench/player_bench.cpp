@@ -584,9 +584,18 @@ int main(int argc, char** argv)
 
     bool ended = false;
     auto endSubscription = player.itemEnds().sink([&](MediaTime) { ended = true; });
+    // Display frames at 60 Hz on the wall clock, each due at its own sixtieth of a second:
+    // a 16-ms interval ticks at 62.5 Hz, and against 30 fps pictures every twelfth one
+    // then spans a tick more, a hold a real display never shows.
     QTimer display;
     display.setTimerType(Qt::PreciseTimer);
-    display.setInterval(1000 / 60);
+    display.setSingleShot(true);
+    std::int64_t displayFrames = 0;
+    QObject::connect(&display, &QTimer::timeout, [&] {
+        ++displayFrames;
+        const std::int64_t due = (displayFrames + 1) * 1'000'000'000LL / 60;
+        display.start(static_cast<int>(std::max<std::int64_t>((due - wall.nsecsElapsed()) / 1'000'000, 0)));
+    });
     // On every display frame while playing, how far the clock (the sound) is past the
     // picture on screen: a picture held on screen counts for as long as it is held.
     std::vector<double> lags;
@@ -691,7 +700,7 @@ int main(int argc, char** argv)
     if (beside)
         startBeside();
     player.play();
-    display.start();
+    display.start(1000 / 60);
     turnUntil([&] { return ended; });
     display.stop();
     endStretch(wall.nsecsElapsed() / 1e9);

@@ -155,23 +155,29 @@ AssetTrackPtr CompositionFrameReader::standInFor(const AssetTrack& source) const
 }
 
 VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const AssetTrackPtr& source,
-                                                   const MediaTime& sourceTime)
+                                                   const MediaTime& sourceTime, const MediaTime& time)
 {
+    const Reader* reserved = nullptr;
     {
         runtime::MutexLock lock(mutex_);
         Reader* found = nullptr;
         // The reader readied for a cut, once it gets there; else, of the source's, the one
-        // that gets there without a seek, the one used last of those.
-        if (const auto readied = readied_.find(trackID);
-            readied != readied_.end() && readied->second->source == source
-            && readied->second->reader->reaches(sourceTime)) {
-            found = readied->second;
-            readied_.erase(readied);
+        // that gets there without a seek, the one used last of those. Before its cut the
+        // readied one is left alone: read on to here, it would be readied again from
+        // the key frame before its cut at the next step, and so at every picture.
+        if (const auto readied = readied_.find(trackID); readied != readied_.end()) {
+            if (time < readied->second.cut) {
+                reserved = readied->second.reader;
+            } else if (Reader* cutReader = readied->second.reader;
+                       cutReader->source == source && cutReader->reader->reaches(sourceTime)) {
+                found = cutReader;
+                readied_.erase(readied);
+            }
         }
         if (!found) {
             bool foundReaches = false;
             for (auto& reader : readers_[trackID]) {
-                if (reader->source != source)
+                if (reader->source != source || reader.get() == reserved)
                     continue;
                 const bool reaches = reader->reader->reaches(sourceTime);
                 if (!found || (reaches && !foundReaches)
@@ -187,7 +193,7 @@ VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const Asset
             return *found->reader;
         }
     }
-    Reader& opened = openReader(trackID, source, nullptr);
+    Reader& opened = openReader(trackID, source, reserved);
     runtime::MutexLock lock(mutex_);
     serving_[trackID] = &opened;
     return *opened.reader;
@@ -223,7 +229,8 @@ CompositionFrameReader::Reader& CompositionFrameReader::openReader(TrackID track
             closedDecodeCount_ += (*oldest)->reader->decodedFrameCount();
             if (const auto served = serving_.find(trackID); served != serving_.end() && served->second == oldest->get())
                 serving_.erase(served);
-            if (const auto readied = readied_.find(trackID); readied != readied_.end() && readied->second == oldest->get())
+            if (const auto readied = readied_.find(trackID);
+                readied != readied_.end() && readied->second.reader == oldest->get())
                 readied_.erase(readied);
             readers.erase(oldest);
         }
@@ -246,7 +253,7 @@ SourceFrames CompositionFrameReader::framesAt(const MediaTime& time, PictureForm
         const auto source = sourceTimeAt(*track, time);
         if (!source || !source->first)
             continue;
-        VideoTrackReader& reader = readerFor(id, source->first, source->second);
+        VideoTrackReader& reader = readerFor(id, source->first, source->second, time);
         reader.setDrawnEvery(drawnStepIn(segmentAt(*track, time)));
         if (auto frame = reader.frameAt(source->second, form))
             result.frames.emplace_back(id, std::move(*frame));
@@ -289,7 +296,7 @@ SourceFrames CompositionFrameReader::framesNear(const MediaTime& time, const Med
     const MediaTime reach = windowEnd == mapping.target.end()
                                 ? MediaTime::maximum(windowEnd - time - MediaTime(1, 1'000'000), MediaTime::zero())
                                 : windowEnd - time;
-    VideoTrackReader& reader = readerFor(*first, segment.sourceTrack, sourceTime);
+    VideoTrackReader& reader = readerFor(*first, segment.sourceTrack, sourceTime, time);
     reader.setDrawnEvery(drawnStepIn(&segment));
     const auto frame = reader.frameNear(sourceTime, time - windowStart, reach);
     if (!frame)
@@ -342,10 +349,13 @@ bool CompositionFrameReader::prepareNextCut(const MediaTime& time, const MediaTi
             runtime::MutexLock lock(mutex_);
             const auto served = serving_.find(id);
             serving = served != serving_.end() ? served->second : nullptr;
-            if (const auto readied = readied_.find(id); readied != readied_.end() && readied->second != serving) {
+            if (const auto readied = readied_.find(id); readied != readied_.end()
+                                                          && readied->second.reader != serving
+                                                          && readied->second.cut <= time) {
+                const Reader* candidate = readied->second.reader;
                 const auto now = sourceTimeAt(*track, time);
-                if (now && now->first == readied->second->source && readied->second->reader->reaches(now->second))
-                    readingNext = readied->second;
+                if (now && now->first == candidate->source && candidate->reader->reaches(now->second))
+                    readingNext = candidate;
             }
             for (auto& reader : readers_[id]) {
                 if (reader.get() != serving && reader.get() != readingNext && reader->source == source->first
@@ -362,7 +372,7 @@ bool CompositionFrameReader::prepareNextCut(const MediaTime& time, const MediaTi
             chosen = &openReader(id, source->first, serving);
         {
             runtime::MutexLock lock(mutex_);
-            readied_[id] = chosen;
+            readied_[id] = Readied{chosen, cut};
         }
         chosen->reader->setDrawnEvery(drawnStepIn(&*next));
         working = !chosen->reader->prepare(source->second) || working;

@@ -131,8 +131,9 @@ private:
     MediaTime drawnStepIn(const CompositionTrackSegment* segment) const;
     AssetTrackPtr standInFor(const AssetTrack& source) const;
     // The track's reader of `source` that reaches `sourceTime` soonest (the one readied for
-    // a cut, else the one used last), opened when there is none.
-    VideoTrackReader& readerFor(TrackID trackID, const AssetTrackPtr& source, const MediaTime& sourceTime);
+    // a cut once `time` is in it, else the one used last), opened when there is none.
+    VideoTrackReader& readerFor(TrackID trackID, const AssetTrackPtr& source, const MediaTime& sourceTime,
+                                const MediaTime& time);
     // Opens a reader of `source` for the track, closing its oldest other than `keep` when
     // the track has its fill.
     Reader& openReader(TrackID trackID, const AssetTrackPtr& source, const Reader* keep);
@@ -143,9 +144,16 @@ private:
     // Guards the readers against a cancel from another thread.
     mutable runtime::Mutex mutex_;
     std::map<TrackID, std::vector<std::unique_ptr<Reader>>> readers_ TOVO_GUARDED_BY(mutex_);
+    // The reader readied for a track's next cut, and the composition time that cut starts:
+    // before then it is kept for the cut, even where it would reach the time read (a cut
+    // from earlier in the same source), which would else decode its way there and back.
+    struct Readied {
+        Reader* reader = nullptr;
+        MediaTime cut;
+    };
     // The reader each track was last read through, and the one readied for its next cut.
     std::map<TrackID, const Reader*> serving_ TOVO_GUARDED_BY(mutex_);
-    std::map<TrackID, Reader*> readied_ TOVO_GUARDED_BY(mutex_);
+    std::map<TrackID, Readied> readied_ TOVO_GUARDED_BY(mutex_);
     std::int64_t closedDecodeCount_ TOVO_GUARDED_BY(mutex_) = 0;
     std::uint64_t uses_ TOVO_GUARDED_BY(mutex_) = 0;
     std::atomic<bool> cancelled_{false};

@@ -605,6 +605,39 @@ TEST_F(VideoReaderTest, aCutReadiedAheadIsKeptForItsOwnTimeWhileTheCutAfterItIsR
     EXPECT_EQ(reader.decodedFrameCount(), before);
 }
 
+TEST_F(VideoReaderTest, aCutReadiedFromEarlierInTheSameSourceWaitsForItsTime)
+{
+    // Key frames at pictures 0, 40 and 80. 0-1 s: source pictures 45-74; then 41-48, from
+    // before them past the same key frame, so the reader readied for the second cut could
+    // read on to every picture of the first. Readied after each picture, as a player does
+    // while it plays, the first cut reads on through its own reader and the second's first
+    // picture needs no decode.
+    const auto source = firstTrack(path("h264.mov"), MediaType::video);
+    auto composition = std::make_shared<Composition>();
+    const auto main = composition->addMutableTrack(MediaType::video);
+    main->insertTimeRange({frames30(45), frames30(30)}, source, MediaTime::zero());
+    main->insertTimeRange({frames30(41), frames30(8)}, source, frames30(30));
+    CompositionFrameReader reader(composition, nullptr);
+    const auto numberAt = [&](int frame) {
+        const SourceFrames frames = reader.framesAt(frames30(frame));
+        const DecodedFrame* picture = frames.frame(main->trackID());
+        return picture ? readFrameNumber(picture->image) : -1;
+    };
+    for (int frame = 0; frame < 30; ++frame) {
+        ASSERT_EQ(numberAt(frame), 45 + frame);
+        for (int steps = 0; reader.prepareNextCut(frames30(frame + 1), MediaTime(1, 1));)
+            ASSERT_LT(++steps, 100);
+    }
+    const auto decoded = reader.decodedFrameCount();
+    EXPECT_EQ(numberAt(30), 41);
+    EXPECT_EQ(reader.decodedFrameCount(), decoded);
+    for (int frame = 31; frame < 38; ++frame)
+        ASSERT_EQ(numberAt(frame), 41 + frame - 30);
+    // Each picture about once: the first cut from its key frame (40-74), the second's
+    // readied start (40-41) and the rest of it, and what the decoders read ahead.
+    EXPECT_LE(reader.decodedFrameCount(), 35 + 2 + 7 + 8);
+}
+
 TEST_F(VideoReaderTest, aTrimmedTakesStartIsReadiedAPictureAStepThroughThePicturesItsEditListHides)
 {
     // Taken a second in with ffmpeg -ss 1 -c copy, as a phone trims a clip: the file
