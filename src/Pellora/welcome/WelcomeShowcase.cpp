@@ -219,6 +219,10 @@ void WelcomeShowcase::attach(ui::ViewController* parent)
         resting_.insert(cutPage_->view(), QRectF(cutPage_->view()->geometry()));
     if (feedPage_)
         resting_.insert(feedPage_->view(), QRectF(feedPage_->view()->geometry()));
+    // The phone shows its screens at the default text size, whatever the user's: at a
+    // larger one their words would outgrow the drawn screen. Capped once they are in it,
+    // so that each view inside that follows the text size reads it again.
+    ui::setMaximumContentSizeCategory(phone_, ui::ContentSizeCategory::large);
 
     subscription_ = dependencies_.theme.bindToView<ui::View>(
         screen, [this](ui::View*, const YDDesignSystem::ThemeState& state) {

@@ -18,6 +18,7 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LifeToken.h"
+#include "platform/ui/Traits.h"
 #include "platform/ui/parts/FrameClock.h"
 
 #include <QObject>
@@ -205,13 +206,12 @@ void WelcomeViewController::buildViews()
     auto* banners = new ui::View(stage_);
     banners->setObjectName(QStringLiteral("welcome.payouts"));
     banners->setAccessibilityElementsHidden(true);
-    // The stage keeps the default text size, whatever the user's (the phone's screens
-    // cannot be held to it here, its own labels can).
+    // The stage keeps the default text size, whatever the user's: the showcase holds its
+    // phone to it, and the banners and the burst's word beside the phone are held here.
     for (const auto& banner : payouts_) {
         banner->setParent(banners);
         banner->setAlpha(0);
-        for (PelloraUI::PelloraLabel* label : {banner->titleLabel(), banner->noteLabel(), banner->messageLabel()})
-            label->setMaximumContentSizeCategory(ui::ContentSizeCategory::large);
+        ui::setMaximumContentSizeCategory(banner.data(), ui::ContentSizeCategory::large);
     }
     burst_->word()->setMaximumContentSizeCategory(ui::ContentSizeCategory::large);
     stage_->setIsAccessibilityElement(true);

@@ -19,6 +19,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/parts/Label.h"
 #include "platform/ui/parts/StackView.h"
 
@@ -143,8 +144,7 @@ CreateOverlayViewController::CreateOverlayViewController(std::shared_ptr<CreateO
     primaryLook.size = SheetButtonConfiguration::Size::large;
     primaryLook.imagePadding = primaryImagePadding;
     primary_ = style_.makeButton(primaryLook);
-    cancel_ = new SheetButton;
-    parts_ = {modes_, notice_, line_, saveAll_, primary_, cancel_};
+    parts_ = {modes_, notice_, line_, saveAll_, primary_};
 }
 
 CreateOverlayViewController::~CreateOverlayViewController()
@@ -178,14 +178,11 @@ void CreateOverlayViewController::viewDidLoad()
     auto* root = static_cast<ui::View*>(view());
     root->setBackgroundColor(style_.colors.background);
 
-    SheetButtonConfiguration cancelLook = SheetButtonConfiguration::plain();
-    cancelLook.title = localized("Cancel");
-    cancelLook.font = style_.fonts.body;
-    cancelLook.baseForeground = style_.colors.text;
-    cancel_->setConfiguration(cancelLook);
-    cancel_->setAccessibilityIdentifier(QStringLiteral("createOverlay.cancel"));
-    cancel_->setPrimaryAction([this] { cancelTapped(); });
-    navigationItem().leftBarButtonItem = barItem(cancel_, ui::BarButtonItem::Style::plain);
+    // The bar's own Cancel item: it keeps to the bar's row at every text size.
+    cancel_->title = localized("Cancel");
+    cancel_->accessibilityIdentifier = QStringLiteral("createOverlay.cancel");
+    cancel_->primaryAction = [this] { cancelTapped(); };
+    navigationItem().leftBarButtonItem = cancel_;
 
     wordsPanel_->setUp([this](QWidget* shown) { reveal(shown); });
     waitingPanel_->setUp();
@@ -376,7 +373,11 @@ void CreateOverlayViewController::render(const Model::State& state)
     const bool saving = state.isSaving;
     if (ui::NavigationController* stack = navigation())
         stack->setModalInPresentation(saving);
-    cancel_->setEnabled(!saving);
+    if (cancel_->isEnabled == saving) {
+        cancel_->isEnabled = !saving;
+        if (ui::NavigationController* stack = navigation())
+            stack->navigationBar()->refreshItemStates();
+    }
     const auto modes = Model::allModes();
     const int modeIndex = int(std::find(modes.begin(), modes.end(), state.mode) - modes.begin());
     modes_->select(modeIndex, true);

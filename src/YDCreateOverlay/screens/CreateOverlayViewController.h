@@ -19,6 +19,7 @@
 
 #include "YDCreateOverlay/model/CreateOverlayViewModel.h"
 #include "YDCreateOverlay/style/CreateOverlayStyle.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -67,7 +68,6 @@ public:
 
     SheetButton* primary() const { return primary_; }
     SheetButton* saveAll() const { return saveAll_; }
-    SheetButton* cancel() const { return cancel_; }
     ui::Label* notice() const { return notice_; }
     ui::Label* line() const { return line_; }
     YDControls::SlidingSegmentedControl* modes() const { return modes_; }
@@ -123,7 +123,7 @@ private:
     SheetButton* saveAll_ = nullptr;
     ui::View* buttons_ = nullptr;
     SheetButton* primary_ = nullptr;
-    SheetButton* cancel_ = nullptr;
+    std::shared_ptr<ui::BarButtonItem> cancel_ = std::make_shared<ui::BarButtonItem>();
     ui::StackView* bottom_ = nullptr;
     bool buttonsStacked_ = false;
     int renders_ = 0;

@@ -43,7 +43,7 @@ OverlayCropViewController::OverlayCropViewController(std::shared_ptr<CreateOverl
                                                    })),
       shapes_(new YDControls::SlidingSegmentedControl(style_.controls, style_.controlFeedback, shapeTitles(),
                                                       segmentOf(made_.cropShape))),
-      hint_(new ui::Label), reset_(nullptr), done_(new SheetButton)
+      hint_(new ui::Label), reset_(nullptr)
 {
     navigationItem().title = localized("Crop");
     hint_->setFont(style_.fonts.footnote);
@@ -55,7 +55,7 @@ OverlayCropViewController::OverlayCropViewController(std::shared_ptr<CreateOverl
     look.baseForeground = style_.colors.text;
     look.size = SheetButtonConfiguration::Size::medium;
     reset_ = style_.makeButton(look);
-    parts_ = {cropView_, shapes_, hint_, reset_, done_};
+    parts_ = {cropView_, shapes_, hint_, reset_};
 }
 
 OverlayCropViewController::~OverlayCropViewController()
@@ -93,14 +93,12 @@ void OverlayCropViewController::viewDidLoad()
     auto* root = static_cast<ui::View*>(view());
     root->setBackgroundColor(style_.colors.background);
 
-    SheetButtonConfiguration doneLook = SheetButtonConfiguration::plain();
-    doneLook.title = localized("Done");
-    doneLook.font = style_.fonts.headline;
-    doneLook.baseForeground = style_.colors.text;
-    done_->setConfiguration(doneLook);
-    done_->setAccessibilityIdentifier(QStringLiteral("createOverlay.crop.done"));
-    done_->setPrimaryAction([this] { finish(); });
-    navigationItem().rightBarButtonItems = {barItem(done_, ui::BarButtonItem::Style::done)};
+    // The bar's own Done item: it keeps to the bar's row at every text size.
+    done_->title = localized("Done");
+    done_->style = ui::BarButtonItem::Style::done;
+    done_->accessibilityIdentifier = QStringLiteral("createOverlay.crop.done");
+    done_->primaryAction = [this] { finish(); };
+    navigationItem().rightBarButtonItems = {done_};
 
     cropView_->setParent(root);
     cropView_->setUp();

@@ -10,6 +10,7 @@
 
 #include "YDCreateOverlay/model/CreateOverlayViewModel.h"
 #include "YDCreateOverlay/style/CreateOverlayStyle.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -47,7 +48,6 @@ public:
     YDVideoEditor::PictureCropView* cropView() const { return cropView_; }
     YDControls::SlidingSegmentedControl* shapes() const { return shapes_; }
     SheetButton* reset() const { return reset_; }
-    SheetButton* done() const { return done_; }
     const CreateOverlayMade& made() const { return made_; }
 
     void viewWillAppear(bool animated) override;
@@ -79,7 +79,7 @@ private:
     YDControls::SlidingSegmentedControl* shapes_;
     ui::Label* hint_;
     SheetButton* reset_;
-    SheetButton* done_;
+    std::shared_ptr<ui::BarButtonItem> done_ = std::make_shared<ui::BarButtonItem>();
     ui::ScrollView* controls_ = nullptr;
     QWidget* controlsStack_ = nullptr;
     // Every part above, followed, so that teardown never touches one already gone.

@@ -111,23 +111,4 @@ void SheetButton::show()
                                           : std::nullopt);
 }
 
-std::shared_ptr<ui::BarButtonItem> barItem(SheetButton* button, ui::BarButtonItem::Style style)
-{
-    constexpr double itemHeight = 36;
-    constexpr double itemPadding = 8;
-    const QSizeF natural = button->sizeThatFits(QSizeF(0, itemHeight));
-    const QSize hint = button->sizeHint();
-    const double width = std::max(natural.width(), double(hint.width())) + itemPadding;
-    auto* holder = new QWidget;
-    holder->setFixedSize(int(std::ceil(width)), int(itemHeight));
-    button->setParent(holder);
-    ui::setFrame(button, QRectF(0, 0, std::ceil(width), itemHeight));
-    auto item = std::make_shared<ui::BarButtonItem>();
-    if (const auto look = button->configuration())
-        item->title = look->title;
-    item->style = style;
-    item->customView = holder;
-    return item;
-}
-
 } // namespace YDCreateOverlay

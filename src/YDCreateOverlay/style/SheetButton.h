@@ -16,7 +16,6 @@
 //   auto* button = style.makeButton(look);
 //   button->setPrimaryAction([model] { model->tryAgain(); });
 
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
@@ -31,11 +30,6 @@
 #include <optional>
 
 namespace YDCreateOverlay {
-
-class SheetButton;
-// A bar item showing `button` at its natural size: the bar gives a kit view the whole
-// row, so the button sits in a plain holder of its own size.
-std::shared_ptr<ui::BarButtonItem> barItem(SheetButton* button, ui::BarButtonItem::Style style);
 
 struct SheetButtonConfiguration {
     using Kind = ui::ButtonConfiguration::Kind;

@@ -312,11 +312,15 @@ void PanelSwatchesRow::layoutSubviews()
 {
     if (containers_.empty())
         return;
-    // Equal spacing between 40-point containers.
-    const double gap = std::max(0.0, (width() - 40.0 * containers_.size()) / std::max<std::size_t>(1, containers_.size() - 1));
-    for (std::size_t i = 0; i < containers_.size(); ++i) {
-        ui::setFrame(containers_[i], QRectF(i * (40 + gap), (height() - 44) / 2, 40, 44));
-        ui::setFrame(buttons_[i], QRectF(4, 6, 32, 32));
+    // Equal spacing between 40-point containers. A row narrower than the eight of them
+    // (the inspector's) shares its width among them, so that every swatch shows whole
+    // rather than the last running past the row's edge.
+    const std::size_t count = containers_.size();
+    const double container = std::min(40.0, width() / double(count));
+    const double gap = std::max(0.0, (width() - container * double(count)) / double(std::max<std::size_t>(1, count - 1)));
+    for (std::size_t i = 0; i < count; ++i) {
+        ui::setFrame(containers_[i], QRectF(double(i) * (container + gap), (height() - 44) / 2, container, 44));
+        ui::setFrame(buttons_[i], QRectF((container - 32) / 2, 6, 32, 32));
     }
 }
 

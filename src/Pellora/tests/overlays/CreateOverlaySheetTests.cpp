@@ -8,6 +8,7 @@
 #include "Pellora/testing/AutoEditSheetFakes.h"
 #include "Pellora/testing/FakeOverlaysClient.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
+#include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDControls/SlidingSegmentedControl.h"
 #include "YDControls/SoftSwitch.h"
@@ -129,12 +130,24 @@ protected:
         settle();
     }
     QString primaryTitle() const { return screen->primary()->configuration()->title; }
+    // The view the sheet's bar shows for the item named `identifier`.
+    QWidget* barItem(const char* identifier) const
+    {
+        for (QWidget* view : window->findChildren<QWidget*>(QLatin1String(identifier)))
+            if (view->isVisible())
+                return view;
+        return nullptr;
+    }
     void shoot(const QString& name, YDDesignSystem::AppTheme look, bool largest = false)
     {
         settle();
         // Every control of a pictured step can be named by a screen reader.
         const QStringList unnamed = ui::test::unnamedControls(window.get());
         EXPECT_TRUE(unnamed.isEmpty()) << name.toStdString() << ":\n" << unnamed.join(QLatin1Char('\n')).toStdString();
+        // Nothing of it is cut, runs out of its parent or lies over its neighbour: the bar's
+        // Cancel too, at the largest text.
+        const QStringList faults = PelloraUI::testing::kitLayoutFaults(window.get());
+        EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
         ui::test::saveScreenshot(ui::test::render(window.get()), shotsName(name, look, largest));
     }
 
@@ -206,7 +219,7 @@ TEST_F(CreateOverlaySheetTest, OneImageCreatesWaitsCropsAndAddsToTheVideo)
     shoot(QStringLiteral("crop"), YDDesignSystem::AppTheme::dark);
     tapSegment(crop->shapes(), 4, 5);
     EXPECT_EQ(crop->shapes()->selectedIndex(), 4);
-    tapCentre(crop->done());
+    tapCentre(barItem("createOverlay.crop.done"));
     ASSERT_TRUE(runtime::test::runUntil([&] { return sheet.navigation->topViewController() == screen; }));
     settle();
     EXPECT_EQ(sheet.model->state().made()->cropShape, YDCreateOverlay::OverlayCropShape::sixteenByNine);
@@ -312,7 +325,7 @@ TEST_F(CreateOverlaySheetTest, ClosingWhileCreatingSendsNothingMore)
     tapCentre(screen->primary());
     ASSERT_TRUE(runtime::test::runUntil([&] { return screen->shown() == Screen::waiting; }));
     driveUntil([&] { return sent("getOverlayDraft") >= 1; });
-    tapCentre(screen->cancel());
+    tapCentre(barItem("createOverlay.cancel"));
     ASSERT_TRUE(runtime::test::runUntil([&] { return !host->presentedViewController(); }));
     const auto reads = sent("getOverlayDraft");
     for (int i = 0; i < 5; ++i) {
@@ -420,7 +433,7 @@ TEST_F(CreateOverlaySheetTest, PhotoModeCutsOutAPickedShotAndSaysWhenAFileCannot
     shoot(QStringLiteral("photo-result"), YDDesignSystem::AppTheme::light);
 }
 
-TEST_F(CreateOverlaySheetTest, ScreenshotsOfTheFormAndTextCardsAtTheLargestText)
+TEST_F(CreateOverlaySheetTest, TheFormAndTextCardsHoldAtTheLargestText)
 {
     for (auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
         open(false, QStringLiteral("a green tin"), look, true);

@@ -22,6 +22,8 @@
 #include "PelloraUI/mascot/PelloraBurstView.h"
 #include "PelloraUI/mascot/PelloraMascotView.h"
 #include "PelloraUI/intro/PelloraFingertipView.h"
+#include "PelloraUI/intro/PelloraPhoneView.h"
+#include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDExports/testing/FakeExportCenter.h"
 #include "platform/defaults/Defaults.h"
@@ -600,6 +602,52 @@ TEST_F(WelcomeScreenTest, TheAppleButtonFollowsTheSignInModel)
     EXPECT_EQ(screen->errorLabel()->text(), SignInViewModel::didNotGoThroughText());
     // Announced once (the real screens in the phone announce their own loading too).
     EXPECT_EQ(std::count(announced.begin(), announced.end(), SignInViewModel::didNotGoThroughText()), 1);
+}
+
+// The drawn phone shows its screens at the default text size at every size of the user's:
+// the feed's words, the cut page and the export sheet draw as they do by default, so
+// none outgrows the drawn screen; so do the payout banners beside it.
+TEST_F(WelcomeScreenTest, ThePhonesScreensKeepTheDefaultTextSize)
+{
+    const struct {
+        WelcomeBeat beat;
+        double t;
+        const char* name;
+    } moments[] = {{WelcomeBeat::cut, 1.0, "cut"}, {WelcomeBeat::exportPack, 0.8, "export"}, {WelcomeBeat::paid, 1.0, "paid"}};
+    std::vector<QImage> atDefault;
+    for (const ui::ContentSizeCategory size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityLarge,
+                                               ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        SCOPED_TRACE("text size " + std::to_string(int(size)));
+        ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = size; });
+        window.reset();
+        ui::test::drainAndDelete();
+        now = 100;
+        make(lightTheme(), QSize(1440, 900));
+        frameAt(now);
+        for (size_t i = 0; i < std::size(moments); ++i) {
+            runUntil(0, moments[i].beat, moments[i].t);
+            runtime::test::drainEvents(5);
+            // The cut page's mascot blinks on a clock of its own: left out of the picture.
+            std::vector<PelloraUI::PelloraMascotView*> mascots;
+            for (QWidget* view : screen->showcase().phone()->findChildren<QWidget*>())
+                if (auto* mascot = dynamic_cast<PelloraUI::PelloraMascotView*>(view))
+                    mascots.push_back(mascot);
+            for (PelloraUI::PelloraMascotView* mascot : mascots)
+                mascot->setAlpha(0);
+            const QImage phone = screen->showcase().phone()->screen()->grab().toImage();
+            for (PelloraUI::PelloraMascotView* mascot : mascots)
+                mascot->setAlpha(1);
+            if (size == ui::ContentSizeCategory::large)
+                atDefault.push_back(phone);
+            else
+                EXPECT_TRUE(phone == atDefault[i]) << moments[i].name;
+        }
+        // The payout banners beside the phone hold too, their coins' marks included.
+        for (const auto& banner : screen->payouts()) {
+            const QStringList faults = PelloraUI::testing::kitLayoutFaults(banner.data());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        }
+    }
 }
 
 TEST_F(WelcomeScreenTest, PicturesOfEachBeatInLightAndDarkAtTheDefaultAndLargestText)

@@ -285,6 +285,30 @@ TEST(PanelSwatchesRow, MatchesHexTextInAnyCaseAndReportsThePalettesText)
     EXPECT_TRUE(yellow->accessibilityTraits().testFlag(ui::AccessibilityTrait::selected));
 }
 
+// The eight swatches show whole and take their taps at every width a panel gives them,
+// the inspector's narrower than their eight 40-point places too.
+TEST(PanelSwatchesRow, EverySwatchShowsWholeInANarrowRow)
+{
+    for (const int width : {440, 320, 276}) {
+        SCOPED_TRACE("window " + std::to_string(width) + " wide");
+        Shown<PanelSwatchesRow> shown(new PanelSwatchesRow(QStringLiteral("#ffffff"), plainTheme()), QSize(width, 80));
+        QString reported;
+        shown.row->onSelect = [&](const QString& hex) { reported = hex; };
+        const QRect row = shown.row->rect();
+        int lastRight = 0;
+        for (HitTargetButton* swatch : shown.row->buttons()) {
+            const QRect placed(swatch->mapTo(shown.row, QPoint(0, 0)), swatch->size());
+            EXPECT_TRUE(row.contains(placed)) << swatch->accessibilityLabel().toStdString();
+            EXPECT_EQ(placed.width(), 32);
+            EXPECT_GE(placed.left(), lastRight);
+            lastRight = placed.right() + 1;
+        }
+        HitTargetButton* purple = shown.row->buttons().back();
+        ui::test::tap(shown.row, QRectF(purple->mapTo(shown.row, QPoint(0, 0)), QSizeF(purple->size())).center());
+        EXPECT_EQ(reported, QStringLiteral("#BF5AF2"));
+    }
+}
+
 TEST(PanelChoiceRows, TapsPlayTheStepBeforeReportingAndMarksFollowTheOwner)
 {
     auto haptics = std::make_shared<RecordingHaptics>();
