@@ -48,6 +48,7 @@ private:
 
 // Hands a control of the focused item's cell back to the list as the focus leaves it for
 // another view (not for a menu it opened, nor for another window: it comes back to it).
+// An alert or sheet over the list that took it gives it back to the control as it ends.
 class CollectionView::ControlFocusWatcher final : public QObject {
 public:
     explicit ControlFocusWatcher(CollectionView* view) : QObject(view), view_(view) {}
@@ -57,8 +58,11 @@ protected:
     {
         if (event->type() == QEvent::FocusOut && watched == view_->focusedControl_.data()) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                QWidget* control = view_->focusedControl_;
                 view_->releaseControl();
+                view_->lendControl(control);
+            }
         }
         return false;
     }
@@ -738,6 +742,27 @@ void CollectionView::releaseControl()
     control->setFocusProxy(this);
 }
 
+void CollectionView::lendControl(QWidget* control)
+{
+    lentControl_ = control;
+    lentTo_ = nullptr;
+    if (!control)
+        return;
+    // A presentation takes the keyboard once its view is in place, after the focus has
+    // moved into it: a turn later it holds it. Only one over the list gives the focus
+    // back; a control of its own that takes it (the list lies inside) does not.
+    QTimer::singleShot(0, this, [this, control = QPointer<QWidget>(control)] {
+        if (!control || lentControl_ != control)
+            return;
+        PresentationController* holder = keyboardHolder(window());
+        const QWidget* shown = holder ? holder->presentedView() : nullptr;
+        if (holder && holder->isHoldingKeyboard() && !(shown && shown->isAncestorOf(this)))
+            lentTo_ = holder;
+        else
+            lentControl_ = nullptr;
+    });
+}
+
 void CollectionView::sendKeyboardContextMenu()
 {
     const auto path = focusedIndexPath();
@@ -905,6 +930,19 @@ bool CollectionView::focusNextPrevChild(bool next)
 
 void CollectionView::focusInEvent(QFocusEvent* event)
 {
+    // A presentation that took the focus from one of the focused item's controls gives it
+    // back to that control (through the list, its proxy again meanwhile) as it ends.
+    const QPointer<QWidget> lent = std::exchange(lentControl_, nullptr);
+    const QPointer<PresentationController> lentTo = std::exchange(lentTo_, nullptr);
+    if (lent && lentTo && !lentTo->isHoldingKeyboard() && event->reason() == Qt::PopupFocusReason && lent->isVisible()
+        && lent->isEnabled() && lent->focusProxy() == this) {
+        const auto path = focusedIndexPath();
+        if (CollectionViewCell* cell = path ? cellForItem(*path) : nullptr; cell && cell->isAncestorOf(lent)) {
+            ScrollView::focusInEvent(event);
+            focusControl(lent, Qt::PopupFocusReason);
+            return;
+        }
+    }
     const std::vector<IndexPath> items = keyboardItems();
     if (!focusedIndexPath() && !items.empty()) {
         focused_ = itemIdentifier(items.front());

@@ -48,6 +48,8 @@
 
 namespace ui {
 
+class PresentationController;
+
 struct CellRegistration {
     std::function<CollectionViewCell*()> make;
     // For items: the index path and item identifier; for headers: the section's index
@@ -178,6 +180,9 @@ private:
     void focusControl(QWidget* control, Qt::FocusReason reason);
     // Gives a control that held the focus back to the list's keys.
     void releaseControl();
+    // Notes the control a presentation over the list took the focus from, for the focus
+    // it gives back as it ends.
+    void lendControl(QWidget* control);
     void sendKeyboardContextMenu();
 
     CollectionSnapshot snapshot_;
@@ -216,6 +221,8 @@ private:
     // list, taken off meanwhile), and what hands it back as the focus leaves it.
     QPointer<QWidget> focusedControl_;
     QObject* controlFocusWatcher_;
+    QPointer<QWidget> lentControl_;
+    QPointer<PresentationController> lentTo_;
 };
 
 } // namespace ui

@@ -1,5 +1,8 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TabOrder.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/containers/AlertController.h"
 #include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/LayoutFaults.h"
@@ -886,6 +889,80 @@ TEST_F(KeyboardCollection, TheRingShowsOnlyWhileTheKeyboardIsInUse)
     view->apply(snapshot, false);
     EXPECT_EQ(view->focusedItem(), QStringLiteral("g6"));
     EXPECT_TRUE(showsRing(focusedCell()));
+}
+
+// A control of a row that opens an alert (a version's More, then Rename): as the alert
+// closes, by its cancel or its default, the focus is back on that control, not on the
+// row, whose Return would not do what the control does.
+TEST(KeyboardCollectionControls, AnAlertOpenedFromARowsControlGivesTheFocusBackToIt)
+{
+    struct RowCell : ui::CollectionViewCell {
+        RowCell() : open(new ui::Button(QStringLiteral("Open"), this)), more(new ui::Button(QStringLiteral("More"), this))
+        {
+            ui::setFrame(open, QRectF(200, 10, 80, 40));
+            ui::setFrame(more, QRectF(300, 10, 60, 40));
+        }
+        QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), 60); }
+        ui::Button* open;
+        ui::Button* more;
+    };
+    for (const int closing : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(closing == Qt::Key_Escape ? "Escape" : "Return");
+        ui::Window window;
+        auto* root = new ui::ViewController();
+        window.setRootViewController(root);
+        auto* before = new ui::Button(QStringLiteral("Before"), root->view());
+        auto* view = new ui::CollectionView(root->view());
+        ui::setFrame(before, QRectF(0, 0, 100, 40));
+        ui::setFrame(view, QRectF(0, 40, 400, 300));
+        int mores = 0;
+        view->registerCell(QStringLiteral("version"),
+                           {[] { return new RowCell; },
+                            [&](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                                static_cast<RowCell&>(cell).more->setPrimaryAction([&] {
+                                    ++mores;
+                                    auto* alert = new ui::AlertController(QStringLiteral("Rename Version"), QString());
+                                    alert->addAction(std::make_shared<ui::AlertAction>(
+                                        QStringLiteral("Rename"), ui::AlertAction::Style::defaultStyle, [](ui::AlertAction&) {}));
+                                    alert->addAction(std::make_shared<ui::AlertAction>(
+                                        QStringLiteral("Cancel"), ui::AlertAction::Style::cancel, [](ui::AlertAction&) {}));
+                                    root->present(alert, false);
+                                });
+                            },
+                            false, true});
+        ui::CollectionSnapshot snapshot;
+        snapshot.appendSection(QStringLiteral("versions"), ui::CollectionLayout::list(0, 60));
+        snapshot.appendItems({QStringLiteral("v1"), QStringLiteral("v2")});
+        view->apply(snapshot, false);
+        showWindow(&window, QSize(400, 400));
+        window.activateWindow();
+        ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == &window; }));
+        before->setFocus(Qt::OtherFocusReason);
+        for (const int key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab})
+            typeKey(&window, key);
+        auto* v1 = static_cast<RowCell*>(view->cellForItem(*view->indexPath(QStringLiteral("v1"))));
+        ASSERT_TRUE(v1);
+        ASSERT_EQ(window.focusWidget(), v1->more);
+        typeKey(&window, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        drainEvents();
+        ASSERT_EQ(mores, 1);
+        ASSERT_TRUE(root->presentedViewController());
+        EXPECT_NE(window.focusWidget(), v1->more) << "the alert holds the keys";
+        typeKey(&window, closing, Qt::NoModifier, closing == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        drainEvents();
+        ASSERT_EQ(root->presentedViewController(), nullptr);
+        EXPECT_EQ(window.focusWidget(), v1->more) << "the focus is back on the control that opened the alert";
+        typeKey(&window, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        drainEvents();
+        EXPECT_EQ(mores, 2) << "its key presses the control again";
+        typeKey(&window, closing, Qt::NoModifier, closing == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        drainEvents();
+        // Tab leaves the row as before: from its last control out of the list.
+        typeKey(&window, Qt::Key_Tab);
+        EXPECT_EQ(window.focusWidget(), before);
+        EXPECT_EQ(v1->more->focusProxy(), view) << "the control the focus left is the list's again";
+        drainAndDelete();
+    }
 }
 
 // A cell that holds controls of its own (a footer's button) keeps them in the Tab chain,
