@@ -15,6 +15,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <utility>
 
 namespace sql {
 
@@ -226,9 +227,16 @@ private:
     static int walCommitted(void* context, sqlite3* db, const char* name, int frames)
     {
         auto* self = static_cast<PoolCore*>(context);
+        const std::int64_t added = frames - self->walFrames_;
         self->walFrames_ = frames;
         if (frames < defaultAutocheckpointFrames)
             return SQLITE_OK;
+        // A write that alone put more than the hold bound in the log has boundLog empty it
+        // once the observations heard of it; a copy here would keep them waiting for it.
+        if (added * self->pageSize_ > DatabasePool::logHoldBytes) {
+            self->largeWrite_ = true;
+            return SQLITE_OK;
+        }
         if (frames * self->pageSize_ > DatabasePool::logBoundBytes) {
             const std::lock_guard checkpointing(self->checkpointing_);
             sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -261,7 +269,8 @@ private:
     }
 
     // A write that leaves the write-ahead log larger than logBoundBytes empties it (a
-    // truncating checkpoint) before the observations hear of it. Readers that keep
+    // truncating checkpoint) before the observations hear of it, or just after they heard
+    // for a write that alone put more than logHoldBytes in it (runWrite says why). Readers that keep
     // reading older states keep SQLite's own checkpoints from ever finishing, and the log
     // would grow by every write (a first sync of a large library: hundreds of MB beside
     // a database of tens). While a reader is in an older state the checkpoint gives up
@@ -353,14 +362,26 @@ private:
             finish(job(nullptr, closedError())); // asked for just as the pool closed
             return;
         }
+        largeWrite_ = false;
         auto completion = job(writer_.get(), nullptr);
-        boundLog();
+        // The log of a write that alone put more than the hold bound in it is emptied after
+        // the observations hear of the commit: copying it back takes a while (a first
+        // sync's big page: ~85 MB, 0.15-0.2 s), and the reads they start now are the reads
+        // boundLog waits for before it holds the rest, so what a screen shows of the write
+        // need not wait for the copy. A log grown so by many small writes (pages of rows
+        // while screens read each one) is emptied first as before: there the writer would
+        // wait for those reads at every bound.
+        const bool emptiesAfterObservations = std::exchange(largeWrite_, false);
+        if (!emptiesAfterObservations)
+            boundLog();
         // The observations hear of the commit before the writer's caller goes on.
         const auto changes = ConnectionTracking::takeCommittedChanges(*writer_);
         if (!changes.isEmpty()) {
             for (const auto& observer : liveObservers())
                 observer->databaseDidCommit(changes);
         }
+        if (emptiesAfterObservations)
+            boundLog();
         // Before the caller goes on, so that what it asks next finds the cache let go.
         if (queuedWrites_ == 0)
             writer_->releaseCachedPagesBeyond(keptCachedPageBytes);
@@ -480,6 +501,8 @@ private:
     // Touched only on the writer's thread (after openWriter).
     std::unique_ptr<Connection> writer_;
     std::int64_t walFrames_ = 0;
+    // Set by walCommitted for a write that alone put more than the hold bound in the log.
+    bool largeWrite_ = false;
     std::int64_t pageSize_ = 4096;
 
     // Touched only on the checkpointer's thread.

@@ -2,6 +2,8 @@
 #include "platform/sql/ValueObservation.h"
 #include "platform/sql/tests/TestSupport.h"
 
+#include <QFileInfo>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -832,6 +834,39 @@ TEST_F(ObservationTest, TheNewestReadIsDeliveredLastWhenAnOlderOneHandsItsValueO
     drainEvents(10);
     EXPECT_EQ(values.back(), (Names{"a", "b"}));
     HeldNames::hook = nullptr;
+}
+
+// A write that leaves the log past its hold bound (a first sync's big page) is fetched
+// by the observations before the log is copied back into the database: the copy is as
+// large as the write and would only delay what a screen shows of it. The log is emptied
+// once their reads end all the same.
+TEST_F(ObservationTest, AWritePastTheLogsHoldBoundIsFetchedBeforeTheLogIsEmptied)
+{
+    constexpr int kBlobs = 110;
+    constexpr qsizetype kBlob = 512 * 1024; // 55 MB in all, past the 48 MB hold bound
+    static_assert(kBlobs * kBlob > DatabasePool::logHoldBytes);
+    write("CREATE TABLE big (v BLOB)");
+    const QString log = path("observed.sqlite") + "-wal";
+    auto logAtFetch = std::make_shared<std::atomic<std::int64_t>>(-1);
+    Recorder recorder;
+    auto observation = ValueObservation<Names>::tracking([log, logAtFetch, fetched = recorder.fetched](Connection& db) {
+        ++*fetched;
+        logAtFetch->store(QFileInfo(log).size());
+        return db.fetchValues<QString>(QStringLiteral("SELECT CAST(COUNT(*) AS TEXT) FROM big"));
+    });
+    auto token = observation.start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+
+    runTask([this]() -> Task<void> {
+        co_await pool->write([](Connection& db) {
+            for (int i = 0; i < kBlobs; ++i)
+                db.execute("INSERT INTO big (v) VALUES (?)", {QByteArray(kBlob, char('a' + i % 26))});
+        });
+    });
+    ASSERT_TRUE(runUntil([&] { return !recorder.values.empty() && recorder.values.back() == Names{"110"}; }));
+    EXPECT_GT(logAtFetch->load(), DatabasePool::logHoldBytes);
+    EXPECT_EQ(QFileInfo(log).size(), 0) << "the log was not emptied after the fetch";
+    EXPECT_TRUE(recorder.errors.empty());
 }
 
 } // namespace
