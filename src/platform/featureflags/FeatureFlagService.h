@@ -200,7 +200,7 @@ private:
 // larger than maximumFileBytes.
 class JsonFileValueFetcher final : public ValueFetcher {
 public:
-    static constexpr qsizetype maximumFileBytes = 4 * 1024 * 1024;
+    static constexpr qsizetype maximumFileBytes = 256 * 1024;
 
     explicit JsonFileValueFetcher(QString path) : path_(std::move(path)) {}
     // The file named by the environment variable TOVO_FEATURE_FLAGS_FILE, else
