@@ -1,43 +1,28 @@
 #include "YDNotifications/APNsEnvironment.h"
 
 #include "YDNotifications/PropertyList.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <cerrno>
 #include <system_error>
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace YDNotifications {
 
 namespace {
 
-// The whole file, or the file system's own error.
+// Far above any real profile (tens of kilobytes); the whole file is held to be searched.
+constexpr qsizetype maximumProfileBytes = 1024 * 1024;
+
+// The whole file, or the file system's own error. Only a regular file is read, so a FIFO
+// or a device put where the profile belongs fails at once instead of holding the caller.
 QByteArray readFile(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), "cannot open the provisioning profile");
-    QByteArray data;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0)
-            break;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            throw std::system_error(error, std::generic_category(), "cannot read the provisioning profile");
-        }
-        data.append(buffer, count);
-    }
-    ::close(fd);
+    auto file = runtime::RegularFile::open(path);
+    QByteArray data = file.read(maximumProfileBytes + 1);
+    if (data.size() > maximumProfileBytes)
+        throw std::system_error(EFBIG, std::generic_category(), "the provisioning profile is too large");
     return data;
 }
 

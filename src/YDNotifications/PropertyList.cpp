@@ -46,10 +46,15 @@ private:
     std::optional<QVariant> element()
     {
         const auto name = xml_.name().toString();
-        if (name == u"dict")
-            return dictionary();
-        if (name == u"array")
-            return array();
+        if (name == u"dict" || name == u"array") {
+            // Each level is a call: a deep list must fail, not exhaust the stack.
+            if (depth_ == maximumPropertyListDepth)
+                return std::nullopt;
+            ++depth_;
+            auto value = name == u"dict" ? dictionary() : array();
+            --depth_;
+            return value;
+        }
         if (name == u"true" || name == u"false") {
             const bool value = name == u"true";
             if (nextElement())
@@ -117,6 +122,7 @@ private:
     }
 
     QXmlStreamReader xml_;
+    int depth_ = 0;
 };
 
 } // namespace

@@ -6,11 +6,15 @@
 #include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Logger.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <algorithm>
 #include <optional>
+#include <system_error>
 
+#include <QByteArray>
 #include <QDir>
+#include <QString>
 #include <QUrl>
 
 namespace DAVuvuvoziz {
@@ -26,6 +30,21 @@ inline const runtime::Logger& log()
 }
 
 inline void removeFolder(const QUrl& folder) { QDir(folder.toLocalFile()).removeRecursively(); }
+
+// The poster kept beside a take, or none. A poster is small: anything far larger is not
+// one of ours, and only a regular file is opened, so nothing put there can hold the caller.
+inline std::optional<QByteArray> readKeptPoster(const QString& path)
+{
+    constexpr qsizetype maximumPosterBytes = 16 * 1024 * 1024;
+    try {
+        QByteArray bytes = runtime::RegularFile::open(path).read(maximumPosterBytes + 1);
+        if (bytes.size() > maximumPosterBytes)
+            return std::nullopt;
+        return bytes;
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
 
 template <typename Handle>
 void cancelTask(std::optional<Handle>& handle)

@@ -9,7 +9,6 @@
 #include "DAVuvuvoziz/uploads/UploadFiles.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
-#include "platform/runtime/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,12 +87,7 @@ runtime::Task<void> UploadCenter::inspect(QString clipId)
     if (!self || runtime::isCancelled() || !find(clipId))
         co_return;
     const QString posterPath = QDir(folder(clipId).toLocalFile()).filePath(QStringLiteral("poster.jpg"));
-    std::optional<QByteArray> poster;
-    try {
-        // A poster is small; anything far larger is not one of ours.
-        poster = runtime::RegularFile::open(posterPath).read(16 * 1024 * 1024);
-    } catch (const std::exception&) {
-    }
+    std::optional<QByteArray> poster = readKeptPoster(posterPath);
     if (!poster && inspection.posterJPEG) {
         (void)writeStoredFile(posterPath, *inspection.posterJPEG);
         poster = inspection.posterJPEG;

@@ -347,10 +347,9 @@ runtime::Task<void> UploadCenter::requestStart(QString clipId)
         r.droppedUploadId.reset();
     });
     if (asked.hasPoster) {
-        QFile poster(QDir(folder(clipId).toLocalFile()).filePath(QStringLiteral("poster.jpg")));
-        if (poster.open(QIODevice::ReadOnly)) {
+        if (auto poster = readKeptPoster(QDir(folder(clipId).toLocalFile()).filePath(QStringLiteral("poster.jpg")))) {
             try {
-                co_await endpoints->sendPoster(poster.readAll(), link.token);
+                co_await endpoints->sendPoster(std::move(*poster), link.token);
             } catch (...) {
             }
         }

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <system_error>
+
+#include <sys/stat.h>
 
 using namespace YDNotifications;
 
@@ -121,6 +124,29 @@ TEST(APNsEnvironment, BrokenProfilesAreInvalidButUnreadableOnesThrowTheFileError
     EXPECT_THROW(currentAPNsEnvironment(bundle.path()), std::system_error);
 }
 
+TEST(APNsEnvironment, AFifoOrAnOutsizedFileAsTheProfileFailsAtOnce)
+{
+    // A FIFO with no writer would hold a plain open (and the token conversion) forever.
+    QTemporaryDir fifoBundle;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoBundle.path() + "/embedded.mobileprovision").constData(), 0600), 0);
+    try {
+        currentAPNsEnvironment(fifoBundle.path());
+        ADD_FAILURE() << "no error";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), EINVAL);
+    }
+
+    QTemporaryDir hugeBundle;
+    write(hugeBundle.path() + "/embedded.mobileprovision",
+          profile(aps + "<string>development</string>") + QByteArray(2 * 1024 * 1024, '\0'));
+    try {
+        currentAPNsEnvironment(hugeBundle.path());
+        ADD_FAILURE() << "no error";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), EFBIG);
+    }
+}
+
 TEST(APNsEnvironment, RawValuesAndTokens)
 {
     EXPECT_EQ(apnsEnvironmentFromRaw("sandbox"), APNsEnvironment::sandbox);
@@ -153,4 +179,16 @@ TEST(PropertyList, ReadsEveryValueType)
         SCOPED_TRACE(bad);
         EXPECT_EQ(parsePropertyList(bad), std::nullopt);
     }
+}
+
+TEST(PropertyList, NestingIsBoundedBeforeTheStackIs)
+{
+    const auto nested = [](int levels, const char* open, const char* close) {
+        return "<plist>" + QByteArray(open).repeated(levels) + QByteArray(close).repeated(levels) + "</plist>";
+    };
+    EXPECT_TRUE(parsePropertyList(nested(maximumPropertyListDepth, "<array>", "</array>")));
+    EXPECT_EQ(parsePropertyList(nested(maximumPropertyListDepth + 1, "<array>", "</array>")), std::nullopt);
+    // Deep enough to overflow the stack of a reader that recursed without a bound.
+    EXPECT_EQ(parsePropertyList(nested(400000, "<array>", "</array>")), std::nullopt);
+    EXPECT_EQ(parsePropertyList(nested(400000, "<dict><key>k</key>", "</dict>")), std::nullopt);
 }

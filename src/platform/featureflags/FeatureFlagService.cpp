@@ -1,11 +1,13 @@
 #include "platform/featureflags/FeatureFlagService.h"
 
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <system_error>
 
-#include <QFile>
 #include <QStandardPaths>
 
 namespace featureflags {
@@ -379,16 +381,23 @@ QString JsonFileValueFetcher::configuredPath()
 
 void JsonFileValueFetcher::fetch(const User&, const QString& environmentTier, std::function<void(FetchResult)> done)
 {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The path may come from the environment: a FIFO or a device there must not hold
+    // the fetch, nor a huge file fill memory.
+    QByteArray bytes;
+    try {
+        auto file = runtime::RegularFile::open(path_);
+        bytes = file.read(maximumFileBytes + 1);
+        if (bytes.size() > maximumFileBytes)
+            throw std::system_error(EFBIG, std::generic_category(), "the file is larger than a flags file can be");
+    } catch (const std::system_error& error) {
         // The path may name the user's home folder: the message leaves it out.
         done(std::make_exception_ptr(
-            std::runtime_error("The feature-flag file cannot be read: " + file.errorString().toStdString())));
+            std::runtime_error(std::string("The feature-flag file cannot be read: ") + error.what())));
         return;
     }
     FetchResult result;
     try {
-        result = parseValues(json::parse(file.readAll()), environmentTier);
+        result = parseValues(json::parse(bytes), environmentTier);
     } catch (const json::DecodingError& error) {
         result = std::make_exception_ptr(std::runtime_error(std::string("The feature-flag file is not valid: ") + error.what()));
     }

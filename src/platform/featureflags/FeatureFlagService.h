@@ -196,9 +196,12 @@ private:
 //    "environments": {"staging": {"gates": {...}, "configs": {...}}}}
 //
 // Entries under "environments" replace those of the same name for that tier. A missing
-// or malformed file fails the fetch.
+// or malformed file fails the fetch, as does anything but a regular file or a file
+// larger than maximumFileBytes.
 class JsonFileValueFetcher final : public ValueFetcher {
 public:
+    static constexpr qsizetype maximumFileBytes = 256 * 1024;
+
     explicit JsonFileValueFetcher(QString path) : path_(std::move(path)) {}
     // The file named by the environment variable TOVO_FEATURE_FLAGS_FILE, else
     // "feature-flags.json" in the application's configuration folder.

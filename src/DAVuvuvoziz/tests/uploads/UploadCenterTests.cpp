@@ -1374,6 +1374,39 @@ TEST_F(UploadCenterTest, TheInspectionsDurationAndPosterGoWithTheStart)
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
+// What lies at the poster's place when the start goes out is read only as a small regular
+// file: a FIFO there must not hold the event loop, nor a huge file go out whole.
+class UploadCenterSwappedPosterTest : public UploadCenterTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UploadCenterSwappedPosterTest, IsNotSentAndTheStartGoesOn)
+{
+    const bool fifo = GetParam();
+    const QString take = root.filePath("take.mp4");
+    media::testing::writeTestMedia(take, {.width = 320, .height = 180, .frameCount = 30, .frameRate = 30});
+    inspect = [](QUrl movie) { return UploadFiles::inspect(movie); };
+    endpoints->onStart = [](const UploadStartRequest&) {
+        return UploadStart{UploadLink{"token", "upload-1", 1024 * 1024, {}}, {}};
+    };
+    auto center = running();
+    const QString id = center->enqueueFile(QUrl::fromLocalFile(take), "Take", std::nullopt);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->hasPoster; }));
+    const QString poster = uploads() + "/" + id + "/poster.jpg";
+    ASSERT_TRUE(QFile::remove(poster));
+    if (fifo) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(poster).constData(), 0600), 0);
+    } else {
+        QFile file(poster);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(16 * 1024 * 1024 + 1));
+    }
+    openGateWhenAsked();
+    ASSERT_EQ(endpoints->starts.size(), 1u);
+    EXPECT_TRUE(endpoints->posters.empty());
+    EXPECT_TRUE(runtime::test::runUntil([&] { return center->record(id)->phase == Phase::uploading; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(FifoOrHuge, UploadCenterSwappedPosterTest, ::testing::Bool());
+
 TEST_F(UploadCenterTest, APosterLeftFromAnEarlierInspectionIsKeptAgainAndADurationGivenWins)
 {
     UploadRecord r = saved(uuid(7), Phase::preparing, launch);

@@ -8,6 +8,8 @@
 //
 // Any thread; keep() writes the file atomically, user-only.
 
+#include "platform/featureflags/FeatureFlagService.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -25,8 +27,8 @@ inline const QString localKey = QStringLiteral("stand-in-local");
 // A flag file's text with every gate of on() that it does not name added as true;
 // unreadable or absent text gives a file of those gates alone.
 QByteArray merged(const QByteArray& existing);
-// The largest flag file read.
-inline constexpr qsizetype maximumFileBytes = 256 * 1024;
+// The largest flag file read: the flag service's own bound.
+inline constexpr qsizetype maximumFileBytes = featureflags::JsonFileValueFetcher::maximumFileBytes;
 // Makes or completes the file at `path`; false when it cannot be written.
 bool keep(const QString& path);
 

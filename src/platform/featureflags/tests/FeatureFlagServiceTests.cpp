@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace featureflags;
 using featureflags::testing::ManualValueFetcher;
 using json::Json;
@@ -222,4 +224,32 @@ TEST(JsonFileValueFetcher, AMissingOrBrokenFileFailsTheFetch)
     EXPECT_TRUE(std::holds_alternative<std::exception_ptr>(results[1]));
     ASSERT_TRUE(std::holds_alternative<FetchedValues>(results[2]));
     EXPECT_EQ(std::get<FetchedValues>(results[2]).gates, (std::map<QString, bool>{{"a", true}}));
+}
+
+TEST(JsonFileValueFetcher, DeclinesAtOnceWhatIsNotAFlagsFile)
+{
+    // A FIFO with no writer would hold a plain open forever; a folder or an outsized file
+    // must fail the fetch rather than be read.
+    QTemporaryDir folder;
+    const QString fifo = folder.path() + "/fifo.json";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = folder.path() + "/huge.json";
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray padding(JsonFileValueFetcher::maximumFileBytes, ' ');
+        file.write(R"({"gates": {"a": true}})" + padding);
+    }
+    for (const QString& path : {fifo, folder.path(), huge}) {
+        SCOPED_TRACE(path.toStdString());
+        std::vector<FetchResult> results;
+        JsonFileValueFetcher(path).fetch({}, "production", [&](FetchResult r) { results.push_back(std::move(r)); });
+        ASSERT_EQ(results.size(), 1u);
+        ASSERT_TRUE(std::holds_alternative<std::exception_ptr>(results[0]));
+        try {
+            std::rethrow_exception(std::get<std::exception_ptr>(results[0]));
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with("The feature-flag file cannot be read: ")) << error.what();
+        }
+    }
 }
