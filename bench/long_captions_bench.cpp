@@ -20,15 +20,17 @@
 // processor time a key, less what 0.1 s of an idle open editor costs it. Goal: 2 ms a key at 27,000 words.
 //
 // Typing forward: the same edit, a sentence typed word by word after the first word of
-// its middle caption line and then of its second: every letter at a new place, every
-// space a split at a new position, as a writer types. Median and 90th percentile of a
-// letter and of a space, measured as above, and the first six keys of each edit one by
-// one. Goal: 2 ms a key at 27,000 words. With --sentences the transcript reads as speech
-// does: sentences of 6 to 17 words, each ending in a full stop and a pause of 0.6 s,
-// which end a caption line whatever the pacing.
+// its middle caption line, then of its second, then of its last: every letter at a new
+// place, every space a split at a new position, as a writer types. Median and 90th
+// percentile of a letter and of a space, measured as above, and the first six keys of
+// each edit one by one. Goal: 2 ms a key at 27,000 words. With --sentences the transcript
+// reads as speech does: sentences of 6 to 17 words, each ending in a full stop and a
+// pause of 0.6 s, which end a caption line whatever the pacing.
 //
 // A screen that shows its footage's failure instead of a frame ends its case at once,
-// failed, with the message it shows.
+// failed, with the message it shows; so does a key the field does not take as typed. An
+// edit at the most words a take holds takes no split: a typing case's take holds fewer by
+// the words its spaces add.
 //
 // Each case runs in a process of its own, so one's memory is not another's:
 //
@@ -69,6 +71,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -381,9 +384,17 @@ struct TypingScreen {
     double idleSeconds = 0;
     static constexpr double settle = 0.1;
 
-    // False, having said why, when the screen cannot be typed into.
-    bool start(const char* name, int words, bool sentences = false)
+    // False, having said why, when the screen cannot be typed into. `added` is how many
+    // words the typing's spaces leave in the edit: the take holds that many fewer than the
+    // most a take holds, so that no split is refused for the limit it would pass.
+    bool start(const char* name, int words, int added, bool sentences = false)
     {
+        const int room = int(runtime::longestTakeWords) - added;
+        if (words > room && words <= runtime::longestTakeWords) {
+            std::printf("%s %6d words: %d, the most a take holds less the %d the typing adds\n", name, words, room,
+                        added);
+            words = room;
+        }
         take = takeOf(words, sentences);
         if (!take) {
             std::printf("%s %6d words: a take holds 1 to %lld words\n", name, words,
@@ -434,20 +445,33 @@ struct TypingScreen {
         open->screen->captions()->finishInlineEdit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The first key the field did not take as typed (a refused split, a letter lost):
+    // what follows it times something other than typing, so the case fails.
+    QString refused;
+
     // One key and the settling time after it: the main thread's milliseconds, less idle.
     double key(int code, const QString& text)
     {
+        const QString was = field->toPlainText();
+        const int at = field->textCursor().position();
+        const QString wanted =
+            code == Qt::Key_Backspace ? QString(was).remove(at - 1, 1) : QString(was).insert(at, text);
         const double before = bench::threadSeconds();
         pressKey(field, code, text);
         turnFor(settle);
-        return std::max(0.0, bench::threadSeconds() - before - idleSeconds) * 1000;
+        const double milliseconds = std::max(0.0, bench::threadSeconds() - before - idleSeconds) * 1000;
+        if (const QString now = field->toPlainText(); now != wanted && refused.isEmpty())
+            refused =
+                QStringLiteral("the field made \"%1\" of \"%2\" where the key makes \"%3\"").arg(now, was, wanted);
+        return milliseconds;
     }
 };
 
 int typeCase(int words)
 {
     TypingScreen typing;
-    if (!typing.start("type", words) || !typing.edit("type", int(typing.lines / 2)))
+    // Each split is taken back before the next: one word more at most.
+    if (!typing.start("type", words, 1) || !typing.edit("type", int(typing.lines / 2)))
         return 1;
     InlineCaptionTextView* field = typing.field;
     field->moveCursor(QTextCursor::End);
@@ -461,11 +485,16 @@ int typeCase(int words)
         spaces.push_back(typing.key(Qt::Key_Backspace, QString()));
         field->moveCursor(QTextCursor::End);
     }
+    const QString typed = field->toPlainText();
+    typing.finish();
+    if (!typing.refused.isEmpty()) {
+        std::printf("type %6d words: failed, %s\n", typing.take->words, qPrintable(typing.refused));
+        return 1;
+    }
     std::printf("type %6d words (%5.0f min): main thread %6.2f ms a letter, %6.2f ms a space (median of %zu, less "
                 "%.2f ms idle in %.1f s); the field reads \"%s\"\n",
-                words, typing.take->seconds / 60, median(letters), median(spaces), letters.size(),
-                typing.idleSeconds * 1000, TypingScreen::settle, qPrintable(field->toPlainText()));
-    typing.finish();
+                typing.take->words, typing.take->seconds / 60, median(letters), median(spaces), letters.size(),
+                typing.idleSeconds * 1000, TypingScreen::settle, qPrintable(typed));
     return 0;
 }
 
@@ -479,11 +508,15 @@ double ninetieth(std::vector<double> values)
 // each letter lands at a new place and each space splits the line at a new position.
 int typeForwardCase(int words, bool sentences)
 {
-    TypingScreen typing;
-    if (!typing.start("type forward", words, sentences))
-        return 1;
     const QString sentence = QStringLiteral("and then we went home to see the sea ");
-    for (const auto& [where, index] : {std::pair{"middle", int(typing.lines / 2)}, std::pair{"start", 1}}) {
+    constexpr int places = 3; // the middle line, the second, the last
+    constexpr int rounds = 2;
+    TypingScreen typing;
+    if (!typing.start("type forward", words, places * rounds * int(sentence.count(QLatin1Char(' '))), sentences))
+        return 1;
+    const std::array<std::pair<const char*, int>, places> lines = {
+        {{"middle", int(typing.lines / 2)}, {"start", 1}, {"end", int(typing.lines) - 1}}};
+    for (const auto& [where, index] : lines) {
         if (!typing.edit("type forward", index))
             return 1;
         typing.field->moveCursor(QTextCursor::Start);
@@ -492,7 +525,7 @@ int typeForwardCase(int words, bool sentences)
         std::vector<double> letters, spaces;
         // The first keys of an edit, in order: the ones that change the line at the playhead.
         QString first;
-        for (int round = 0; round < 2; ++round)
+        for (int round = 0; round < rounds; ++round)
             for (const QChar c : sentence) {
                 const double milliseconds = c == QLatin1Char(' ')
                                                 ? typing.key(Qt::Key_Space, QStringLiteral(" "))
@@ -501,10 +534,17 @@ int typeForwardCase(int words, bool sentences)
                 if (letters.size() + spaces.size() <= 6)
                     first += QStringLiteral(" %1").arg(milliseconds, 0, 'f', 2);
             }
+        if (!typing.refused.isEmpty()) {
+            typing.finish();
+            std::printf("type forward %6d words, line %6d (%s): failed, %s\n", typing.take->words, index, where,
+                        qPrintable(typing.refused));
+            return 1;
+        }
         std::printf("type forward %6d words%s, line %6d of %zu (%s): main thread %6.2f ms a letter (p90 %6.2f), %6.2f "
                     "ms a space (p90 %6.2f) (%zu letters, %zu spaces, less %.2f ms idle in %.1f s); the first six "
                     "keys%s ms\n",
-                    words, sentences ? " in sentences" : "", index, typing.lines, where, median(letters), ninetieth(letters), median(spaces),
+                    typing.take->words, sentences ? " in sentences" : "", index, typing.lines, where, median(letters),
+                    ninetieth(letters), median(spaces),
                     ninetieth(spaces), letters.size(), spaces.size(), typing.idleSeconds * 1000, TypingScreen::settle,
                     qPrintable(first));
         typing.finish();
