@@ -17,7 +17,8 @@
 // (the field over the preview): letters added at the end and taken back, and spaces
 // that split a word and are taken back, each followed by 0.1 s of the event loop (the
 // preview's debounced rebuild included), the caret's blinking stopped. The main thread's
-// processor time a key, less what 0.1 s of an idle open editor costs it. Goal: 2 ms a key at 27,000 words.
+// processor time a key, less what 0.1 s of the idle editor with the field open costs it. Goal: 2 ms a key
+// at 27,000 words.
 //
 // Typing forward: the same edit, a sentence typed word by word after the first word of
 // its middle caption line, then of its second, then of its last: every letter at a new
@@ -381,7 +382,11 @@ struct TypingScreen {
     std::optional<OpenScreen> open;
     InlineCaptionTextView* field = nullptr;
     std::size_t lines = 0;
+    // The editor's own cost over a settling time with the field open (what a key's time
+    // holds besides the key) and before it opened (printed beside it: the field's caret,
+    // strip and selection may cost the idle editor more or less).
     double idleSeconds = 0;
+    double closedIdleSeconds = 0;
     static constexpr double settle = 0.1;
 
     // False, having said why, when the screen cannot be typed into. `added` is how many
@@ -411,15 +416,19 @@ struct TypingScreen {
         QApplication::setCursorFlashTime(0);
         turnFor(1);
         lines = captionLines(open->configuration->project).size();
-        // What the open editor's main thread spends on its own over the settling time.
+        closedIdleSeconds = idleCost();
+        return true;
+    }
+    // What the open editor's main thread spends on its own over the settling time.
+    static double idleCost()
+    {
         std::vector<double> idle;
         for (int i = 0; i < 10; ++i) {
             const double before = bench::threadSeconds();
             turnFor(settle);
             idle.push_back(bench::threadSeconds() - before);
         }
-        idleSeconds = median(idle);
-        return true;
+        return median(idle);
     }
     // Opens the field over caption line `index`; false, having said so, when none shows.
     bool edit(const char* name, int index)
@@ -434,6 +443,7 @@ struct TypingScreen {
             std::printf("%s %6d words: no field to type in\n", name, take->words);
             return false;
         }
+        idleSeconds = idleCost();
         return true;
     }
     // Ends the typing as the Done button does. The field and strip let go are deleted as
@@ -492,9 +502,9 @@ int typeCase(int words)
         return 1;
     }
     std::printf("type %6d words (%5.0f min): main thread %6.2f ms a letter, %6.2f ms a space (median of %zu, less "
-                "%.2f ms idle in %.1f s); the field reads \"%s\"\n",
+                "%.2f ms idle in %.1f s with the field open, %.2f before it opened); the field reads \"%s\"\n",
                 typing.take->words, typing.take->seconds / 60, median(letters), median(spaces), letters.size(),
-                typing.idleSeconds * 1000, TypingScreen::settle, qPrintable(typed));
+                typing.idleSeconds * 1000, TypingScreen::settle, typing.closedIdleSeconds * 1000, qPrintable(typed));
     return 0;
 }
 
@@ -541,11 +551,13 @@ int typeForwardCase(int words, bool sentences)
             return 1;
         }
         std::printf("type forward %6d words%s, line %6d of %zu (%s): main thread %6.2f ms a letter (p90 %6.2f), %6.2f "
-                    "ms a space (p90 %6.2f) (%zu letters, %zu spaces, less %.2f ms idle in %.1f s); the first six "
+                    "ms a space (p90 %6.2f) (%zu letters, %zu spaces, less %.2f ms idle in %.1f s with the field open, %.2f "
+                    "before it opened); the first six "
                     "keys%s ms\n",
                     typing.take->words, sentences ? " in sentences" : "", index, typing.lines, where, median(letters),
                     ninetieth(letters), median(spaces),
                     ninetieth(spaces), letters.size(), spaces.size(), typing.idleSeconds * 1000, TypingScreen::settle,
+                    typing.closedIdleSeconds * 1000,
                     qPrintable(first));
         typing.finish();
         turnFor(0.5);

@@ -28,6 +28,7 @@
 #include <QTextCharFormat>
 #include <QWidget>
 
+#include <any>
 #include <array>
 #include <functional>
 #include <optional>
@@ -169,6 +170,9 @@ public:
     const QColor& textColor() const { return text_; }
     const QColor& fillColor() const { return fill_; }
     QSize sizeHint() const override;
+    // What its owner last made it for, kept for the owner to read back (what a press acts
+    // on): a chip given another word keeps its connections.
+    std::any madeFor;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

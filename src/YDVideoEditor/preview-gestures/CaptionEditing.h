@@ -248,12 +248,19 @@ public:
     PanelColorRow* colorRow(const QString& title, const QString& current, std::function<void(const QString&)> handler);
     std::vector<QWidget*> spokenWordRows(const YDVideoEditModel::CaptionLook& look, const Rebuild& rebuild);
     void setSpokenWordMode(YDVideoEditModel::CaptionActiveMode mode);
+    // Where a word chip's press goes: always to the word menu, or to `onInlineWordTapped`
+    // while one is set (the typing strip's chips).
+    enum class WordChipTaps { toMenu, toOwner };
     // A chip of one caption word: its text (and emoji), dimmed while hidden, opening the
-    // word menu; `afterChange` runs after each of the menu's changes. `reuse`, a chip that
-    // already shows the same, is given the word's menu in place of a new chip.
+    // word menu; `afterChange` runs after each of the menu's changes. `reuse`, a chip made
+    // here before, is given this word in place of a new chip: a press reads the word it
+    // was last given, so a chip kept through a key is never connected again.
     QWidget* makeWordChip(const YDVideoEditModel::TimelineWord& word, int indexInLine,
-                          const std::vector<YDVideoEditModel::TimelineWord>& lineWords, int lineIndex,
-                          std::function<void()> afterChange, QWidget* reuse = nullptr);
+                          std::shared_ptr<const std::vector<YDVideoEditModel::TimelineWord>> lineWords, int lineIndex,
+                          std::function<void()> afterChange, QWidget* reuse = nullptr,
+                          WordChipTaps taps = WordChipTaps::toMenu);
+    // Whether `word` shows hidden: as the shown project's transcript has it now.
+    bool wordIsHidden(const YDVideoEditModel::TimelineWord& word) const;
     // One store change of the shown captions (one undo step when something changed).
     bool changeCaptions(const std::function<void(YDVideoEditModel::EditCaptions&)>& change);
 

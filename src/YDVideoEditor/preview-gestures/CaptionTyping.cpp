@@ -210,41 +210,36 @@ void CaptionEditing::refreshInlineEdit()
             return shown.size() + at - count;
         return std::nullopt;
     };
+    // After a change the strip follows the line; a line whose words are all hidden ends
+    // the typing.
+    const std::weak_ptr<CaptionEditing> weak = weak_from_this();
+    const std::function<void()> afterChange = [weak] {
+        const auto self = weak.lock();
+        if (!self || !self->inlineEdit_)
+            return;
+        const auto lines = self->captionLines();
+        const auto& typed = self->inlineEdit_->line;
+        const bool any = std::any_of(lines.begin(), lines.end(), [&](const CaptionLine& l) {
+            return l.start < typed.end && l.end > typed.start;
+        });
+        if (any)
+            self->refreshInlineEdit();
+        else
+            self->finishInlineEdit();
+    };
     for (const auto& [lineIndex, line] : stripLines) {
-        const int lineNumber = lineIndex + 1;
+        std::shared_ptr<const std::vector<TimelineWord>> lineWords;
         for (const auto& word : line.words) {
             if (!listed(word))
                 continue;
-            const std::weak_ptr<CaptionEditing> weak = weak_from_this();
+            if (!lineWords)
+                lineWords = std::make_shared<const std::vector<TimelineWord>>(line.words);
             const auto place = placeFor(views.size(), word);
             QWidget* reusable = place ? shown[*place] : nullptr;
-            // After a change the strip follows the line; a line whose words are all
-            // hidden ends the typing.
-            auto* chip = static_cast<QPushButton*>(makeWordChip(
-                word, int(&word - line.words.data()), line.words, lineNumber - 1, [weak] {
-                    const auto self = weak.lock();
-                    if (!self || !self->inlineEdit_)
-                        return;
-                    const auto lines = self->captionLines();
-                    const auto& typed = self->inlineEdit_->line;
-                    const bool any = std::any_of(lines.begin(), lines.end(), [&](const CaptionLine& l) {
-                        return l.start < typed.end && l.end > typed.start;
-                    });
-                    if (any)
-                        self->refreshInlineEdit();
-                    else
-                        self->finishInlineEdit();
-                },
-                reusable));
+            QWidget* chip = makeWordChip(word, int(&word - line.words.data()), lineWords, lineIndex, afterChange,
+                                         reusable, WordChipTaps::toOwner);
             if (place && chip == reusable)
                 taken[*place] = true;
-            if (onInlineWordTapped) {
-                QObject::disconnect(chip, &QPushButton::clicked, nullptr, nullptr);
-                QObject::connect(chip, &QPushButton::clicked, chip, [weak, word] {
-                    if (const auto self = weak.lock(); self && self->onInlineWordTapped)
-                        self->onInlineWordTapped(word);
-                });
-            }
             views.push_back(chip);
         }
     }

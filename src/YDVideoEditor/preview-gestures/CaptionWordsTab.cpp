@@ -104,16 +104,34 @@ private:
 
 } // namespace
 
-QWidget* CaptionEditing::makeWordChip(const TimelineWord& word, int indexInLine,
-                                      const std::vector<TimelineWord>& lineWords, int lineIndex,
-                                      std::function<void()> afterChange, QWidget* reuse)
+bool CaptionEditing::wordIsHidden(const TimelineWord& word) const
 {
-    const auto& colors = context_.theme.appearance.colors;
-    bool hidden = word.word.hidden;
     if (context_.store)
         if (const auto* transcript = context_.store->project().transcripts.find(word.source);
             transcript && word.wordIndex >= 0 && std::size_t(word.wordIndex) < transcript->size())
-            hidden = (*transcript)[std::size_t(word.wordIndex)].hidden;
+            return (*transcript)[std::size_t(word.wordIndex)].hidden;
+    return word.word.hidden;
+}
+
+namespace {
+
+// What a word chip was last given: its press reads it then.
+struct WordChipWord {
+    TimelineWord word;
+    int indexInLine = 0;
+    std::shared_ptr<const std::vector<TimelineWord>> lineWords;
+    std::function<void()> afterChange;
+    CaptionEditing::WordChipTaps taps = CaptionEditing::WordChipTaps::toMenu;
+};
+
+} // namespace
+
+QWidget* CaptionEditing::makeWordChip(const TimelineWord& word, int indexInLine,
+                                      std::shared_ptr<const std::vector<TimelineWord>> lineWords, int lineIndex,
+                                      std::function<void()> afterChange, QWidget* reuse, WordChipTaps taps)
+{
+    const auto& colors = context_.theme.appearance.colors;
+    const bool hidden = wordIsHidden(word);
     QString title = word.text;
     if (word.word.emoji)
         title += QLatin1Char(' ') + *word.word.emoji;
@@ -123,32 +141,43 @@ QWidget* CaptionEditing::makeWordChip(const TimelineWord& word, int indexInLine,
     const QColor fill = isSuper ? colors.accent.withAlphaComponent(0.35).qColor() : colors.raised.qColor();
     const QString name = word.text + QStringLiteral(", caption ") + QString::number(lineIndex + 1);
     auto* chip = dynamic_cast<CaptionWordChip*>(reuse);
+    const bool connected = chip && std::any_cast<WordChipWord>(&chip->madeFor);
     if (chip) {
-        // Kept in its place (a key retypes the word it shows): only its look and the menu
-        // it opens are this word's now.
+        // Kept in its place (a key retypes the word it shows): only its look and the word
+        // its press acts on are this word's now.
         chip->restyle(title, text, fill);
         if (chip->accessibleName() != name)
             chip->setAccessibleName(name);
         if (chip->property("hiddenWord").toBool() != hidden)
             chip->setProperty("hiddenWord", hidden);
-        QObject::disconnect(chip, &QPushButton::clicked, nullptr, nullptr);
     } else {
         chip = new CaptionWordChip(title, text, fill);
         chip->setFont(context_.theme.uiFont(14, QFont::Medium));
         chip->setAccessibleName(name);
         chip->setProperty("hiddenWord", hidden);
     }
+    chip->madeFor = WordChipWord{word, indexInLine, std::move(lineWords), std::move(afterChange), taps};
+    if (connected)
+        return chip;
     // The menu is built when the chip is pressed: a tab lists hundreds of words.
+    QObject::disconnect(chip, &QPushButton::clicked, nullptr, nullptr);
     const std::weak_ptr<CaptionEditing> weak = weak_from_this();
-    QObject::connect(chip, &QPushButton::clicked, chip,
-                     [weak, chip, word, isFirst = indexInLine == 0, lineWords, afterChange = std::move(afterChange)] {
-                         const auto self = weak.lock();
-                         if (!self)
-                             return;
-                         QMenu* menu = self->wordMenu(word, isFirst, lineWords, afterChange, chip);
-                         QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-                         menu->popup(chip->mapToGlobal(QPoint(0, chip->height())));
-                     });
+    QObject::connect(chip, &QPushButton::clicked, chip, [weak, chip] {
+        const auto self = weak.lock();
+        const auto* given = std::any_cast<WordChipWord>(&chip->madeFor);
+        if (!self || !given)
+            return;
+        // A copy: what the press does may give the chip another word.
+        const WordChipWord pressed = *given;
+        if (pressed.taps == WordChipTaps::toOwner && self->onInlineWordTapped) {
+            self->onInlineWordTapped(pressed.word);
+            return;
+        }
+        QMenu* menu = self->wordMenu(pressed.word, pressed.indexInLine == 0, *pressed.lineWords,
+                                     pressed.afterChange, chip);
+        QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+        menu->popup(chip->mapToGlobal(QPoint(0, chip->height())));
+    });
     return chip;
 }
 
@@ -207,8 +236,9 @@ QWidget* CaptionEditing::captionLineRow(const std::vector<TimelineWord>& words, 
     label->setFont(context_.theme.uiFont(12, QFont::DemiBold));
     label->setTextColor(context_.theme.colors().textTertiary);
     std::vector<QWidget*> chips;
+    const auto lineWords = std::make_shared<const std::vector<TimelineWord>>(words);
     for (std::size_t i = 0; i < words.size(); ++i)
-        chips.push_back(makeWordChip(words[i], int(i), words, index, rebuild));
+        chips.push_back(makeWordChip(words[i], int(i), lineWords, index, rebuild));
     return new CaptionColumn({label, new WordChipStrip(std::move(chips))}, 6);
 }
 

@@ -266,6 +266,50 @@ TEST_F(InlineFixture, ALetterRetitlesItsWordsChipInPlace)
     captions->finishInlineEdit();
 }
 
+// The strip's chips are kept through the keys (connected once): a press acts on the word
+// as the last key left it, numbered and timed as the transcript has it, and goes to a tap
+// handler set after the chip was made.
+TEST_F(InlineFixture, AChipKeptThroughKeysActsOnItsWordAsItIsNow)
+{
+    captions->beginInlineEdit(0);
+    const QPointer<QWidget> one = captions->inlineEdit()->strip->words()[0];
+    box()->moveCursor(QTextCursor::End);
+    const auto type = [&](const QString& text) {
+        for (const QChar c : text)
+            ui::test::keyClick(box(), c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A + (c.unicode() - 'a'),
+                               QString(c));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    type(QStringLiteral(" and then we went home to see"));
+    const auto lines = YDVideoEditModel::captionLines(store->project());
+    ASSERT_GT(std::count_if(lines.begin(), lines.end(), [](const auto& line) { return line.start < 7; }), 1)
+        << "the typed words fit one line";
+
+    std::vector<YDVideoEditModel::TimelineWord> tapped;
+    captions->onInlineWordTapped = [&](const YDVideoEditModel::TimelineWord& word) { tapped.push_back(word); };
+    // A word split in the first line: the words after it are numbered again.
+    box()->moveCursor(QTextCursor::Start);
+    box()->moveCursor(QTextCursor::Right);
+    type(QStringLiteral(" "));
+    const auto after = captions->inlineEdit()->strip->words();
+    ASSERT_TRUE(one);
+    EXPECT_EQ(after[0], one.data());
+    for (QWidget* view : after)
+        static_cast<QPushButton*>(view)->click();
+    ASSERT_EQ(tapped.size(), after.size()) << "a chip made before the handler opened its menu";
+    const auto list = words();
+    for (std::size_t i = 0; i < tapped.size(); ++i) {
+        const auto& word = tapped[i];
+        EXPECT_EQ(word.text, static_cast<QPushButton*>(after[i])->text().section(QLatin1Char(' '), 0, 0));
+        ASSERT_LT(std::size_t(word.wordIndex), list.size());
+        EXPECT_EQ(list[std::size_t(word.wordIndex)].text, word.text) << i;
+        EXPECT_DOUBLE_EQ(list[std::size_t(word.wordIndex)].start, word.start) << i;
+    }
+    EXPECT_EQ(tapped.front().text, QStringLiteral("o"));
+    EXPECT_EQ(tapped.back().text, QStringLiteral("see"));
+    captions->finishInlineEdit();
+}
+
 TEST_F(InlineFixture, AComposedWordSurvivesARestyleAndLandsWhenCommitted)
 {
     captions->beginInlineEdit(0);
