@@ -48,7 +48,8 @@
 //     --captions=off      the same edit with its captions turned off (the words still there)
 //     --take=FILE         the take made of FILE (any source: 4K, a variable frame rate, sound
 //                         at 44.1 kHz) joined to itself by stream copy in place of the test
-//                         pattern; --intercut then mixes it with the 1080 x 1920, 48 kHz source
+//                         pattern, as long as the most words asked need; --intercut then
+//                         mixes it with the 1080 x 1920, 48 kHz source
 //
 //   build/bench/export_bench [work folder] [--short] [--runs N] [--only TEXT] [captions' options]
 //     (--only: the pairs whose name holds TEXT, without the quality measure; "captions"
@@ -148,6 +149,8 @@ struct CaptionOptions {
     bool captionsOff = false;
     QString takePiece;
     QStringList arguments;
+    // "--words=..." as given: a child finds the take its parent made by the counts.
+    QString words;
 } captionOptions;
 double wordSpacing(int words) { return std::min(kWordSpacing, kLongestTakeSeconds / std::max(words, 1)); }
 // How long an ended export's child waits before it reads what stays resident: the freed
@@ -155,14 +158,23 @@ double wordSpacing(int words) { return std::min(kWordSpacing, kLongestTakeSecond
 // after that five seconds later.
 constexpr double kGiveBackSeconds = 7;
 double captionTakeSeconds(int words) { return words * wordSpacing(words) + 1; }
+// A given piece joined to itself only as long as the most words asked need: a 4K piece
+// joined to the 3 hours of 64,800 words fills 26 GB of disk.
+double captionPieceTakeSeconds()
+{
+    const int most = captionWordCounts.empty() ? 1 : *std::max_element(captionWordCounts.begin(), captionWordCounts.end());
+    return captionTakeSeconds(most);
+}
 QString captionTakePath(const QString& folder)
 {
     if (captionOptions.takePiece.isEmpty())
         return folder + QStringLiteral("/captions-take.mp4");
-    // A take of its own per piece, so a run with another piece never reuses it.
-    return folder + QStringLiteral("/captions-take-%1.%2")
-                        .arg(QFileInfo(captionOptions.takePiece).completeBaseName(),
-                             QFileInfo(captionOptions.takePiece).suffix());
+    // A take of its own per piece and length, so a run with another piece, or with more
+    // words than the take holds, never reuses it.
+    return folder + QStringLiteral("/captions-take-%1-%2s.%3")
+                        .arg(QFileInfo(captionOptions.takePiece).completeBaseName())
+                        .arg(std::lround(captionPieceTakeSeconds()))
+                        .arg(QFileInfo(captionOptions.takePiece).suffix());
 }
 
 // Written by ffmpeg's own test source (moving colour bars, a gradient, a clock), fast
@@ -221,8 +233,9 @@ void makeCaptionTake(const QString& folder)
         pieceSeconds = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toDouble();
         made = made && pieceSeconds >= 1;
     }
-    // As long as the most words the limits allow need.
-    const int pieces = made ? int(std::ceil(captionTakeSeconds(64800) / pieceSeconds)) : 0;
+    // As long as the most words the limits allow need (a given piece: the most asked).
+    const double takeSeconds = ownPiece ? captionTakeSeconds(64800) : captionPieceTakeSeconds();
+    const int pieces = made ? int(std::ceil(takeSeconds / pieceSeconds)) : 0;
     std::fprintf(stderr, "writing %s (%.0f s) ...\n", qPrintable(path), pieces * pieceSeconds);
     QString quoted = piece;
     quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
@@ -1025,6 +1038,8 @@ int main(int argc, char** argv)
         }
         if (!arg.startsWith("--words="))
             captionOptions.arguments.append(arg);
+        else
+            captionOptions.words = arg;
         it = args.erase(it);
     }
     QString only;
@@ -1047,6 +1062,8 @@ int main(int argc, char** argv)
             command.push_back("--short");
         for (const QString& option : captionOptions.arguments)
             command.push_back(option.toStdString());
+        if (!captionOptions.words.isEmpty())
+            command.push_back(captionOptions.words.toStdString());
         return command;
     };
     const auto theirs = [&](const QString& job) {

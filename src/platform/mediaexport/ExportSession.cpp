@@ -542,8 +542,15 @@ void ExportSession::perform(Run& run)
                         read.painter = painter;
                     // To draw with: the same frames as images (converted once, from
                     // the readers' caches).
-                    if (!read.plain)
+                    if (!read.plain) {
                         read.sources = run.frames->framesAt(time, media::PictureForm::image);
+                        // The composer draws the images alone; a decoder's picture held
+                        // here through the queue would grow the decoder's pool by one
+                        // (12 MB at 4K) for every frame waiting. The readers' caches
+                        // keep their own.
+                        for (auto& [track, frame] : read.sources.frames)
+                            frame.decoded.reset();
+                    }
                     if (!run.pipeline.pushSources(std::move(read)))
                         return;
                 }
