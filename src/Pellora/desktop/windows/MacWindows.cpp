@@ -69,7 +69,11 @@ LiveSceneRequests::~LiveSceneRequests()
     for (auto& session : sessions_) {
         if (session->delegate)
             session->delegate->didDisconnect();
-        delete session->window.data();
+        // Out of sight first, as a closed scene's (close, below).
+        if (QWidget* window = session->window.data()) {
+            window->hide();
+            delete window;
+        }
     }
 }
 

@@ -328,27 +328,43 @@ private:
     bool& ended_;
 };
 
-// Closing a window deletes it: it goes out of sight first, so a focused field inside that
+// A window that goes deletes it: it goes out of sight first, so a focused field inside that
 // ends its edit as the focus leaves does so in a window still whole (deleted while shown,
 // the focus left from inside its destructor, and the new control crashed the application).
+// So whether its scene is closed or every scene is let go, as they are at a quit.
 TEST_F(WindowsTest, AWindowClosedWithAFieldFocusedLetsTheFieldEndFirst)
 {
-    QWidget* window = openEditorWindow();
-    ASSERT_TRUE(window);
-    bool ended = false;
-    auto* field = new FieldEndingOnFocusOut(ended, window);
-    field->show();
-    window->activateWindow();
-    field->setFocus();
-    runtime::test::drainEvents(3);
-    ASSERT_EQ(QApplication::focusWidget(), field);
-    QPointer<QWidget> watched = field;
+    struct Case {
+        const char* how;
+        std::function<void()> go;
+    };
+    const std::vector<Case> cases{
+        {"its scene closed", [&] { scenes->close(editorSession(edit)->persistentIdentifier); }},
+        {"every scene let go", [&] {
+             windows.reset();
+             scenes.reset();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QWidget* window = openEditorWindow();
+        ASSERT_TRUE(window);
+        bool ended = false;
+        auto* field = new FieldEndingOnFocusOut(ended, window);
+        field->show();
+        window->activateWindow();
+        field->setFocus();
+        runtime::test::drainEvents(3);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QPointer<QWidget> watched = field;
 
-    scenes->close(editorSession(edit)->persistentIdentifier);
+        c.go();
 
-    EXPECT_TRUE(ended);
-    EXPECT_FALSE(watched);
-    EXPECT_FALSE(editorSession(edit));
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(watched);
+        if (scenes)
+            EXPECT_FALSE(editorSession(edit));
+    }
 }
 
 TEST_F(WindowsTest, TheWindowManagersCloseAndCloseWindowAskTheEditorFirst)
