@@ -586,9 +586,12 @@ TEST_F(InlineFixture, LinesMadeAheadNeverPushOutTheLinesOfTheKeyJustTyped)
         EXPECT_EQ(shifts.front().by, added);
         auto next = shifts;
         ++next.front().by;
+        // This key's lines may still be on their way from the worker the letter before it
+        // started, behind the next word's: both are kept once both have landed, whichever
+        // lands first. Lines let go never come back, so a push-out ends the wait unmet.
         QElapsedTimer waited;
         waited.start();
-        while (!layout->holdsRenumbered(next) && waited.elapsed() < 10'000)
+        while (!(layout->holdsRenumbered(next) && layout->holdsRenumbered(shifts)) && waited.elapsed() < 10'000)
             QThread::msleep(1);
         ASSERT_TRUE(layout->holdsRenumbered(next)) << "the next word's lines were not made within 10 s";
         EXPECT_TRUE(layout->holdsRenumbered(shifts)) << "the lines of " << added << " words more were let go";
