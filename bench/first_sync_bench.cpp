@@ -72,8 +72,9 @@
 // upload), given a transcript (the stand-in's words over the take, at most its first 10 s), cut by the auto edit with captions
 // (New Version; the edit's captions turned on at the stand-in) and opened in the editor (its preview, filmstrip, waveform
 // and captions), the last one exported from there, and the editor closed. It prints the
-// resident memory after each step once the process has rested, and at rest after the
-// session against before it; --videos must be at least N.
+// resident memory after each step once the process has rested, where it lay once each
+// take's editor had closed, and at rest after the session against before it; --videos
+// must be at least N.
 //
 // Beside the sync's memory before and 5 s after it, and the copies' before and at rest
 // after them, it prints where that memory lay (`resident_mappings.h`): the main heap, the
@@ -167,6 +168,8 @@ struct Figures {
     double copiesAtRestMB = 0;
     // With --session: each step's name and the resident memory once the process rested.
     std::vector<std::pair<std::string, double>> sessionSteps;
+    // And where it lay once each take's editor had closed: what each take leaves.
+    std::vector<bench::ResidentMappings> sessionTakeMappings;
     // Of that, what the program's own memory is (not the pages of libraries and files it
     // mapped, which the first copy's codecs bring in once), before and after.
     double beforeCopiesAnonMB = 0;
@@ -688,6 +691,7 @@ private:
             app_.must({{"command", "close"}, {"identifier", "editor.topBar.save"}});
             until("the editor to close", [&] { return !shows("editor.topBar.save"); });
             step("take " + number + "'s editor closed");
+            figures.sessionTakeMappings.push_back(bench::residentMappings(app_.processId()));
         }
         measureAtRest(figures);
     }
@@ -958,6 +962,15 @@ void runCase(const Settings& settings, int keptClips)
                     std::printf(session ? "    where the session's memory lay, before it and at rest after:\n"
                                         : "    where the copies' memory lay, before them and at rest after:\n");
                     bench::printResidentChange(figures.beforeCopiesMappings, figures.copiesAtRestMappings);
+                    if (session) {
+                        std::printf("    take by take once its editor closed (heap, other arenas, stacks, other anonymous, "
+                                    "mapped files; MB):\n");
+                        for (std::size_t take = 0; take < figures.sessionTakeMappings.size(); ++take) {
+                            const auto& at = figures.sessionTakeMappings[take];
+                            std::printf("      %2zu: %5.1f %5.1f (%d) %4.1f (%d) %5.1f %5.1f\n", take + 1, at.heap, at.arenas,
+                                        at.arenaCount, at.stacks, at.stackCount, at.otherAnonymous, at.allFiles);
+                        }
+                    }
                 }
                 for (const Launch& launch : run.launches()) {
                     launches[executable].push_back(launch);

@@ -155,8 +155,12 @@ private:
     QObject* receiver_ = nullptr; // lives as long as the process
 };
 
-// Threads stay once started (no expiry), so a burst of work does not pay for thread
-// start-up twice.
+// A thread idle this long ends. Each keeps what glibc caches for it (freed small blocks
+// no trim reaches) and what its thread-locals hold, and a session's bursts grow the pool
+// to a thread a core; ended, that goes back to the arenas, and the release that follows
+// work five seconds on gives it back. Starting a thread again costs some microseconds.
+constexpr int kIdleThreadMs = 2000;
+
 class ThreadPool final : public Executor {
 public:
     enum class Priority { normal, lowest };
@@ -164,7 +168,7 @@ public:
     explicit ThreadPool(int count, Priority priority = Priority::normal) : priority_(priority)
     {
         pool_.setMaxThreadCount(count);
-        pool_.setExpiryTimeout(-1);
+        pool_.setExpiryTimeout(kIdleThreadMs);
         pool_.setObjectName(priority == Priority::lowest ? QStringLiteral("tovo-background")
                                                          : QStringLiteral("tovo-pool"));
     }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -63,4 +66,45 @@ TEST(BackgroundExecutor, RunsJobsAndTheThreadsTheyStartAtTheLowestPriority)
     EXPECT_EQ(pool.policy, main.policy);
     EXPECT_EQ(seen().nice, main.nice);
     EXPECT_EQ(seen().policy, SCHED_OTHER);
+}
+
+namespace {
+
+int threadsNamed(const QByteArray& name)
+{
+    int count = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// A burst grows the pool to a thread a job, and its threads end once idle: what each
+// kept for itself (the allocator's cache of freed blocks, its thread-locals) goes with it
+// rather than staying for the rest of the session.
+TEST(ThreadPoolExecutor, ThreadsABurstStartedEndOnceIdle)
+{
+    constexpr int kBurst = 2;
+    std::atomic<int> running{0};
+    std::atomic<int> done{0};
+    for (int job = 0; job < kBurst; ++job)
+        threadPoolExecutor()->enqueue([&] {
+            // Each waits for the other, so the burst has a thread each.
+            ++running;
+            while (running < kBurst)
+                std::this_thread::yield();
+            ++done;
+        });
+    ASSERT_TRUE(test::runUntil([&] { return done == kBurst; }));
+    EXPECT_GE(threadsNamed("tovo-pool"), kBurst);
+    EXPECT_TRUE(test::runUntil([] { return threadsNamed("tovo-pool") == 0; }, 30s)) << threadsNamed("tovo-pool");
+
+    // And a later job starts one again.
+    std::atomic<bool> again{false};
+    threadPoolExecutor()->enqueue([&] { again = true; });
+    EXPECT_TRUE(test::runUntil([&] { return again.load(); }));
 }
