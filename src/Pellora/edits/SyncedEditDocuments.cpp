@@ -128,6 +128,7 @@ runtime::Task<Edit> SyncedEditDocuments::document(QString editId)
 
     edit.document = decodeDocument(*timeline->project);
     edit.version = timeline->baseDocumentVersion;
+    rebaseDraftOnAcceptedSave(editId, *timeline);
     if (timeline->referenceOverlays) {
         std::vector<ReferenceOverlay> overlays;
         for (const auto& outcome : *timeline->referenceOverlays)
@@ -138,6 +139,20 @@ runtime::Task<Edit> SyncedEditDocuments::document(QString editId)
     }
     openedCuts_.insert(key, timeline->cutNumber);
     co_return edit;
+}
+
+// A draft kept after this Mac's own save carries the version that save was built on; once
+// the service took the save, the draft builds on the version it became, and is not work
+// on an edit that changed since.
+void SyncedEditDocuments::rebaseDraftOnAcceptedSave(const QString& editId, const AppSync::PelloraEditorTimeline& timeline)
+{
+    if (!timeline.acceptedSaveBase || !drafts)
+        return;
+    auto draft = drafts->draft(editId);
+    if (!draft || draft->baseVersion != *timeline.acceptedSaveBase)
+        return;
+    draft->baseVersion = timeline.baseDocumentVersion;
+    drafts->save(*draft);
 }
 
 runtime::Task<void> SyncedEditDocuments::keepRead(Edit edit, AppSync::PelloraTimelineStamp stamp,

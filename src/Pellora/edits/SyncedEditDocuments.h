@@ -77,6 +77,7 @@ private:
     runtime::Task<void> takeRefusedSave(QString editId, std::optional<QUuid> account);
     runtime::Task<void> clearAnswer(AppSync::PelloraAnsweredSave answer, QString editId, std::optional<QUuid> account);
     runtime::Task<std::optional<EditorNotice>> notice(QString editId, std::optional<QUuid> account);
+    void rebaseDraftOnAcceptedSave(const QString& editId, const AppSync::PelloraEditorTimeline& timeline);
 
     QHash<QString, std::int64_t> openedCuts_;
     // The base and the bytes of this instance's last save of each edit: the next save
