@@ -138,6 +138,10 @@ runtime::Task<Edit> SyncedEditDocuments::document(QString editId)
         edit.referenceOverlays.reset();
     }
     openedCuts_.insert(key, timeline->cutNumber);
+    // The next save follows from these bytes as from a save of this instance: a save an
+    // earlier run left waiting may be taken meanwhile, and the next one builds on the
+    // version the service gives it.
+    lastSaves_.insert(key, {timeline->baseDocumentVersion, *timeline->project});
     co_return edit;
 }
 

@@ -338,6 +338,39 @@ TEST_F(ReopenedDraftTest, ADraftAfterTheUsersOwnSaveIsToldWhenAnotherDeviceSaved
     EXPECT_EQ(reopened->version, 7);
 }
 
+TEST_F(ReopenedDraftTest, ASaveLeftWaitingByTheLastRunIsTheBaseOfTheNextRunsSave)
+{
+    auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    // The service does not answer the save before the application ends.
+    service.failNext("sync", {.status = 503, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unavailable")},
+                     10'000);
+    EditProject waiting = model->state.value().phase.setup->project;
+    waiting.clips = {waiting.clips[0]};
+    save(*model, waiting);
+    ASSERT_FALSE(servicesDocument());
+    unsaved = withFirstClip(waiting, [](EditClip& clip) { clip.outPoint = 1.25; });
+    model->draftChanged(unsaved);
+    model.reset();
+
+    const auto reopened = reopen();
+    ASSERT_EQ(reopened->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EXPECT_EQ(router->restoreAsked, std::vector<bool>{false});
+    noticeToken = documents->notices(kHostedEdit).sink([this](const YDAutoEdits::EditorNotice& notice) {
+        notices.push_back(notice);
+    });
+    service.stopFailing("sync");
+    runtime::test::runTask([this] { return library->refresh(); });
+    ASSERT_EQ(servicesDocument(), waiting) << "the waiting save was taken";
+    settle();
+
+    save(*reopened, unsaved);
+    EXPECT_EQ(servicesDocument(), unsaved);
+    settle();
+    EXPECT_TRUE(notices.empty()) << "the document this save replaced was the user's own";
+    EXPECT_FALSE(answer());
+}
+
 // A document the editor refuses reads the same each time it is read: its window says this
 // version cannot be opened and offers no try again, where it once said to try again in a
 // moment. Each comes as the service gives it, in its answer to the edit's read, through
