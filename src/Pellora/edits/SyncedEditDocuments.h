@@ -76,7 +76,8 @@ private:
                         std::shared_ptr<EditDraftStoring> drafts, std::function<QDateTime()> now);
 
     runtime::Task<std::optional<AppSync::PelloraEditorTimeline>> readTimeline(QString editId, std::optional<QUuid> account);
-    runtime::Task<void> takeRefusedSave(QString editId, std::optional<QUuid> account);
+    // True when the answer it cleared was a save taken over a newer document made elsewhere.
+    runtime::Task<bool> takeRefusedSave(QString editId, std::optional<QUuid> account);
     runtime::Task<void> clearAnswer(AppSync::PelloraAnsweredSave answer, QString editId, std::optional<QUuid> account);
     runtime::Task<std::optional<EditorNotice>> notice(QString editId, std::optional<QUuid> account);
     void rebaseDraftOnAcceptedSave(const QString& editId, const AppSync::PelloraEditorTimeline& timeline);

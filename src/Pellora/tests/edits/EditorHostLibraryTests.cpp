@@ -371,6 +371,32 @@ TEST_F(ReopenedDraftTest, ASaveLeftWaitingByTheLastRunIsTheBaseOfTheNextRunsSave
     EXPECT_FALSE(answer());
 }
 
+TEST_F(ReopenedDraftTest, ASaveTakenOverAnotherDevicesChangeAfterTheLastRunIsToldAsChangedSince)
+{
+    auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    service.failNext("sync", {.status = 503, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unavailable")},
+                     10'000);
+    EditProject waiting = model->state.value().phase.setup->project;
+    waiting.clips = {waiting.clips[0]};
+    save(*model, waiting);
+    unsaved = withFirstClip(waiting, [](EditClip& clip) { clip.outPoint = 1.25; });
+    model->draftChanged(unsaved);
+    model.reset();
+    noticeToken = {};
+
+    // Another device saves meanwhile; the waiting save is then taken over its change.
+    standIn.putRow(editRow(6));
+    service.stopFailing("sync");
+    runtime::test::runTask([this] { return library->refresh(); });
+    ASSERT_EQ(servicesDocument(), waiting);
+    ASSERT_TRUE(answer() && answer()->replacedNewer);
+
+    const auto reopened = reopen();
+    ASSERT_EQ(reopened->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EXPECT_EQ(router->restoreAsked, std::vector<bool>{true}) << "the other device's change was never told";
+}
+
 // A document the editor refuses reads the same each time it is read: its window says this
 // version cannot be opened and offers no try again, where it once said to try again in a
 // moment. Each comes as the service gives it, in its answer to the edit's read, through
