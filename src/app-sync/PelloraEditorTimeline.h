@@ -31,6 +31,10 @@ struct PelloraEditorTimeline {
     std::int64_t baseDocumentVersion = 0;
     std::int64_t cutNumber = 0;
     PelloraTimelineStamp readStamp;
+    // Set when `project` is current and is this Mac's own save as the service took it: the
+    // version that save was built on. Work kept on that version builds on
+    // `baseDocumentVersion`, the version the save became.
+    std::optional<std::int64_t> acceptedSaveBase;
 
     friend bool operator==(const PelloraEditorTimeline&, const PelloraEditorTimeline&) = default;
 };

@@ -78,6 +78,9 @@ runtime::Task<std::optional<PelloraEditorTimeline>> PelloraEditorStore::timeline
         if (current && reported) {
             timeline.baseDocumentVersion = documentVersion;
             timeline.cutNumber = row->cutNumber;
+            // An accepted save keeps its own base in the origin, below the version it became.
+            if (origin->baseDocumentVersion < kept->readAtVersion && documentVersion == kept->readAtVersion)
+                timeline.acceptedSaveBase = origin->baseDocumentVersion;
         } else {
             timeline.baseDocumentVersion = origin->baseDocumentVersion;
             timeline.cutNumber = origin->cutNumber;

@@ -89,7 +89,9 @@ runtime::Task<Edit> SyncedEditDocuments::document(QString editId)
     auto self = shared_from_this();
     const auto account = library->account;
     const QString key = editId.toLower();
-    co_await takeRefusedSave(editId, account);
+    // A save taken over a change made elsewhere, and not yet told, leaves a draft on its
+    // base as it is: the opening then tells that the edit changed since.
+    const bool replacedUntold = co_await takeRefusedSave(editId, account);
 
     auto timeline = co_await readTimeline(editId, account);
     if (!timeline) {
@@ -128,6 +130,8 @@ runtime::Task<Edit> SyncedEditDocuments::document(QString editId)
 
     edit.document = decodeDocument(*timeline->project);
     edit.version = timeline->baseDocumentVersion;
+    if (!replacedUntold)
+        rebaseDraftOnAcceptedSave(editId, *timeline);
     if (timeline->referenceOverlays) {
         std::vector<ReferenceOverlay> overlays;
         for (const auto& outcome : *timeline->referenceOverlays)
@@ -137,7 +141,25 @@ runtime::Task<Edit> SyncedEditDocuments::document(QString editId)
         edit.referenceOverlays.reset();
     }
     openedCuts_.insert(key, timeline->cutNumber);
+    // The next save follows from these bytes as from a save of this instance: a save an
+    // earlier run left waiting may be taken meanwhile, and the next one builds on the
+    // version the service gives it.
+    lastSaves_.insert(key, {timeline->baseDocumentVersion, *timeline->project});
     co_return edit;
+}
+
+// A draft kept after this Mac's own save carries the version that save was built on; once
+// the service took the save, the draft builds on the version it became, and is not work
+// on an edit that changed since.
+void SyncedEditDocuments::rebaseDraftOnAcceptedSave(const QString& editId, const AppSync::PelloraEditorTimeline& timeline)
+{
+    if (!timeline.acceptedSaveBase || !drafts)
+        return;
+    auto draft = drafts->draft(editId);
+    if (!draft || draft->baseVersion != *timeline.acceptedSaveBase)
+        return;
+    draft->baseVersion = timeline.baseDocumentVersion;
+    drafts->save(*draft);
 }
 
 runtime::Task<void> SyncedEditDocuments::keepRead(Edit edit, AppSync::PelloraTimelineStamp stamp,
@@ -237,7 +259,7 @@ runtime::Task<void> SyncedEditDocuments::clearAnswer(PelloraAnsweredSave answer,
     }
 }
 
-runtime::Task<void> SyncedEditDocuments::takeRefusedSave(QString editId, std::optional<QUuid> account)
+runtime::Task<bool> SyncedEditDocuments::takeRefusedSave(QString editId, std::optional<QUuid> account)
 {
     auto self = shared_from_this();
     std::optional<PelloraAnsweredSave> answer;
@@ -246,14 +268,14 @@ runtime::Task<void> SyncedEditDocuments::takeRefusedSave(QString editId, std::op
             return onEditor(store, [&](const PelloraEditorStore& editor) { return editor.answeredSave(editId); });
         });
     } catch (...) {
-        co_return;
+        co_return false;
     }
     if (!answer)
-        co_return;
+        co_return false;
     // A refused project is dropped when a draft exists: the draft is the newer work.
     if (!answer->refusal || drafts->draft(editId)) {
         co_await clearAnswer(*answer, editId, account);
-        co_return;
+        co_return !answer->refusal && answer->replacedNewer;
     }
     std::optional<EditProject> project;
     try {
@@ -262,10 +284,11 @@ runtime::Task<void> SyncedEditDocuments::takeRefusedSave(QString editId, std::op
     }
     if (!project) {
         syncLog().error("A refused timeline save couldn't be read back, so no draft keeps it");
-        co_return;
+        co_return false;
     }
     drafts->save(EditDraft{editId, answer->baseDocumentVersion, now(), std::move(*project)});
     co_await clearAnswer(*answer, editId, account);
+    co_return false;
 }
 
 QString SyncedEditDocuments::refusalWords(const std::optional<QString>& refusal)

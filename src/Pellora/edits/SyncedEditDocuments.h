@@ -8,8 +8,10 @@
 //
 // Main thread only. A read records the cut it saw per edit (ids in any letter case share
 // it); a save of an edit this instance never read fails with 409 "edit_changed". A save
-// made after this instance's previous one was taken builds on the version the service
-// gave that one, so saving twice in one window is not mistaken for a change elsewhere. Reads
+// made after this instance's previous one (or the save its read handed out) was taken
+// builds on the version the service gave that one, so saving twice in one window is not
+// mistaken for a change elsewhere; for the same reason a read moves a draft kept on the
+// base of this Mac's accepted save to the version that save became. Reads
 // and saves throw RUZadedaDUR::APIFailure; rename, keepRead and the notices never fail.
 // Every editor window builds its own instance, so what one has announced does not
 // silence another.
@@ -74,9 +76,11 @@ private:
                         std::shared_ptr<EditDraftStoring> drafts, std::function<QDateTime()> now);
 
     runtime::Task<std::optional<AppSync::PelloraEditorTimeline>> readTimeline(QString editId, std::optional<QUuid> account);
-    runtime::Task<void> takeRefusedSave(QString editId, std::optional<QUuid> account);
+    // True when the answer it cleared was a save taken over a newer document made elsewhere.
+    runtime::Task<bool> takeRefusedSave(QString editId, std::optional<QUuid> account);
     runtime::Task<void> clearAnswer(AppSync::PelloraAnsweredSave answer, QString editId, std::optional<QUuid> account);
     runtime::Task<std::optional<EditorNotice>> notice(QString editId, std::optional<QUuid> account);
+    void rebaseDraftOnAcceptedSave(const QString& editId, const AppSync::PelloraEditorTimeline& timeline);
 
     QHash<QString, std::int64_t> openedCuts_;
     // The base and the bytes of this instance's last save of each edit: the next save

@@ -73,6 +73,24 @@ public:
     int saves = 0;
 };
 
+// The drafts of one run of the application, kept across its windows.
+class KeptDrafts final : public YDAutoEdits::EditDraftStoring {
+public:
+    std::optional<YDAutoEdits::EditDraft> draft(const QString& editId) override
+    {
+        const auto found = drafts.find(editId.toLower());
+        return found == drafts.end() ? std::nullopt : std::optional(found->second);
+    }
+    void save(const YDAutoEdits::EditDraft& draft) override { drafts.insert_or_assign(draft.editId.toLower(), draft); }
+    void remove(const QString& editId) override { drafts.erase(editId.toLower()); }
+    void pause() override {}
+    void resume() override {}
+    void wipe() override { drafts.clear(); }
+
+    std::map<QString, YDAutoEdits::EditDraft> drafts;
+};
+
+// Answers the restore question with "restore", noting whether it said the edit changed since.
 class QuietRouter final : public YDAutoEdits::EditorHostRouting {
 public:
     void closeEditor() override {}
@@ -86,7 +104,11 @@ public:
     runtime::Task<std::optional<QString>> pickReplacementTake(YDVideoEditor::ClipReplacement) override { co_return std::nullopt; }
     runtime::Task<std::optional<QUrl>> pickFontFile() override { co_return std::nullopt; }
     void askNewName(QString, std::function<void(QString)>) override {}
-    runtime::Task<bool> askRestoreDraft(QDateTime, bool) override { co_return false; }
+    runtime::Task<bool> askRestoreDraft(QDateTime, bool changedSince) override
+    {
+        restoreAsked.push_back(changedSince);
+        co_return true;
+    }
     void showFeedback(PelloraCore::FeedbackEdit, QImage) override {}
     void startRecut(PelloraCore::Edit) override {}
     void openNext(QString) override {}
@@ -96,6 +118,8 @@ public:
     {
         co_return YDVideoEditor::EditorOriginalsAnswer::stay;
     }
+
+    std::vector<bool> restoreAsked;
 };
 
 class EditorHostLibraryTest : public LibraryFixture {
@@ -120,10 +144,10 @@ protected:
     {
         EditorHostViewModel::Dependencies deps;
         deps.edits = documents;
-        deps.drafts = drafts;
+        deps.drafts = hostDrafts;
         deps.appName = QStringLiteral("Tovo AI");
         deps.describe = &describeFailure;
-        auto model = std::make_shared<EditorHostViewModel>(kHostedEdit, deps, std::make_shared<QuietRouter>());
+        auto model = std::make_shared<EditorHostViewModel>(kHostedEdit, deps, router);
         model->load = YDAutoEdits::editorHostOpening(model);
         model->start();
         return model;
@@ -159,6 +183,8 @@ protected:
 
     std::shared_ptr<PelloraCore::testing::FakeEditsAPI> api = cutEditsAPI();
     std::shared_ptr<NoDrafts> drafts = std::make_shared<NoDrafts>();
+    std::shared_ptr<YDAutoEdits::EditDraftStoring> hostDrafts = drafts;
+    std::shared_ptr<QuietRouter> router = std::make_shared<QuietRouter>();
     std::shared_ptr<SyncedEditDocuments> documents = SyncedEditDocuments::create(library, api, drafts);
     std::vector<YDAutoEdits::EditorNotice> notices;
     runtime::AnyCancellable noticeToken;
@@ -241,6 +267,134 @@ TEST_F(EditorHostLibraryTest, AChangeMadeElsewhereBetweenTwoSavesIsStillTold)
               QStringLiteral("This edit changed somewhere else. Your version is kept and saved over it."));
     EXPECT_EQ(notices.front().tone, YDAutoEdits::EditorNoticeTone::info);
     EXPECT_FALSE(answer());
+}
+
+// A change kept as a draft after the user's own save, the application ended before it
+// was saved: the next run offers it as work on the edit as the user left it, unless the
+// edit has changed elsewhere since.
+class ReopenedDraftTest : public EditorHostLibraryTest {
+protected:
+    ReopenedDraftTest()
+    {
+        hostDrafts = keptDrafts;
+        documents = SyncedEditDocuments::create(library, api, keptDrafts);
+    }
+
+    // The next run: new edit documents and a new host over the same library and drafts.
+    std::shared_ptr<EditorHostViewModel> reopen()
+    {
+        noticeToken = {};
+        documents = SyncedEditDocuments::create(library, api, keptDrafts);
+        router = std::make_shared<QuietRouter>();
+        auto model = startHost();
+        EXPECT_TRUE(runtime::test::runUntil(
+            [&] { return model->state.value().phase.kind == EditorHostViewModel::Phase::Kind::ready; }));
+        return model;
+    }
+
+    // Opens the edit, saves a change the service takes, then keeps a further change as a
+    // draft, as the editor reports it, and ends the window without saving. Answers the
+    // version the edit opened at.
+    std::int64_t saveThenKeepADraft()
+    {
+        auto model = openHost();
+        EXPECT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+        const std::int64_t opened = model->version;
+        EditProject saved = model->state.value().phase.setup->project;
+        saved.clips = {saved.clips[0]};
+        save(*model, saved);
+        settle();
+        EXPECT_FALSE(answer()) << "the save was taken plainly";
+        EXPECT_EQ(servicesDocument(), saved);
+        unsaved = withFirstClip(saved, [](EditClip& clip) { clip.outPoint = 1.25; });
+        model->draftChanged(unsaved);
+        EXPECT_TRUE(keptDrafts->draft(kHostedEdit));
+        return opened;
+    }
+
+    std::shared_ptr<KeptDrafts> keptDrafts = std::make_shared<KeptDrafts>();
+    EditProject unsaved;
+};
+
+TEST_F(ReopenedDraftTest, ADraftAfterTheUsersOwnSaveIsNotToldAsChangedSince)
+{
+    const std::int64_t opened = saveThenKeepADraft();
+    const auto reopened = reopen();
+    ASSERT_EQ(reopened->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EXPECT_EQ(router->restoreAsked, std::vector<bool>{false}) << "the edit is as the user's own save left it";
+    EXPECT_EQ(reopened->state.value().phase.setup->project, unsaved) << "the draft was restored";
+    EXPECT_GT(reopened->version, opened) << "the next save builds on the version the user's save became";
+    EXPECT_EQ(keptDrafts->draft(kHostedEdit)->baseVersion, reopened->version);
+}
+
+TEST_F(ReopenedDraftTest, ADraftAfterTheUsersOwnSaveIsToldWhenAnotherDeviceSavedSince)
+{
+    saveThenKeepADraft();
+    standIn.putRow(editRow(7));
+    runtime::test::runTask([this] { return library->refresh(); });
+    const auto reopened = reopen();
+    ASSERT_EQ(reopened->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EXPECT_EQ(router->restoreAsked, std::vector<bool>{true});
+    EXPECT_EQ(reopened->version, 7);
+}
+
+TEST_F(ReopenedDraftTest, ASaveLeftWaitingByTheLastRunIsTheBaseOfTheNextRunsSave)
+{
+    auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    // The service does not answer the save before the application ends.
+    service.failNext("sync", {.status = 503, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unavailable")},
+                     10'000);
+    EditProject waiting = model->state.value().phase.setup->project;
+    waiting.clips = {waiting.clips[0]};
+    save(*model, waiting);
+    ASSERT_FALSE(servicesDocument());
+    unsaved = withFirstClip(waiting, [](EditClip& clip) { clip.outPoint = 1.25; });
+    model->draftChanged(unsaved);
+    model.reset();
+
+    const auto reopened = reopen();
+    ASSERT_EQ(reopened->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EXPECT_EQ(router->restoreAsked, std::vector<bool>{false});
+    noticeToken = documents->notices(kHostedEdit).sink([this](const YDAutoEdits::EditorNotice& notice) {
+        notices.push_back(notice);
+    });
+    service.stopFailing("sync");
+    runtime::test::runTask([this] { return library->refresh(); });
+    ASSERT_EQ(servicesDocument(), waiting) << "the waiting save was taken";
+    settle();
+
+    save(*reopened, unsaved);
+    EXPECT_EQ(servicesDocument(), unsaved);
+    settle();
+    EXPECT_TRUE(notices.empty()) << "the document this save replaced was the user's own";
+    EXPECT_FALSE(answer());
+}
+
+TEST_F(ReopenedDraftTest, ASaveTakenOverAnotherDevicesChangeAfterTheLastRunIsToldAsChangedSince)
+{
+    auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    service.failNext("sync", {.status = 503, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unavailable")},
+                     10'000);
+    EditProject waiting = model->state.value().phase.setup->project;
+    waiting.clips = {waiting.clips[0]};
+    save(*model, waiting);
+    unsaved = withFirstClip(waiting, [](EditClip& clip) { clip.outPoint = 1.25; });
+    model->draftChanged(unsaved);
+    model.reset();
+    noticeToken = {};
+
+    // Another device saves meanwhile; the waiting save is then taken over its change.
+    standIn.putRow(editRow(6));
+    service.stopFailing("sync");
+    runtime::test::runTask([this] { return library->refresh(); });
+    ASSERT_EQ(servicesDocument(), waiting);
+    ASSERT_TRUE(answer() && answer()->replacedNewer);
+
+    const auto reopened = reopen();
+    ASSERT_EQ(reopened->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EXPECT_EQ(router->restoreAsked, std::vector<bool>{true}) << "the other device's change was never told";
 }
 
 // A document the editor refuses reads the same each time it is read: its window says this

@@ -86,6 +86,40 @@ TEST_F(EditorStoreTest, aTimelineComesFromTheOpenSaveThenTheKeptDocument)
     }
 }
 
+TEST_F(EditorStoreTest, aKeptSaveTheServiceTookTellsTheVersionItWasBuiltOn)
+{
+    // Edit row: document version 5. The kept document and its origin are kept at `keptAt`.
+    struct Case {
+        const char* name;
+        std::int64_t keptAt;
+        std::int64_t originBase;
+        std::optional<std::int64_t> reported;
+        std::optional<std::int64_t> acceptedSaveBase;
+    };
+    const std::vector<Case> cases{
+        {"a save on 3 the service took as 5", 5, 3, 5, 3},
+        {"a document read at 5", 5, 5, 5, std::nullopt},
+        {"the save was taken, then the service moved on", 5, 3, 6, std::nullopt},
+        {"the save was taken, nothing reported", 5, 3, std::nullopt, std::nullopt},
+        {"the edit row has not caught up with the save", 7, 3, 7, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write([](sql::Connection& db) {
+            db.execute(QStringLiteral("DELETE FROM videoEdit; DELETE FROM keptDocument; DELETE FROM ydSyncDocument"));
+        });
+        insert(editRow(QStringLiteral("e")));
+        keep(PelloraKeptDocumentKind::editProject, QStringLiteral("e"), "kept", c.keptAt);
+        keep(PelloraKeptDocumentKind::editTimelineOrigin, QStringLiteral("e"),
+             QByteArray(R"({"baseDocumentVersion":)") + QByteArray::number(c.originBase) + R"(,"cutNumber":2})", c.keptAt);
+        if (c.reported)
+            report(QStringLiteral("edit_project"), QStringLiteral("e"), *c.reported);
+        const auto timeline = await(store().timeline(QStringLiteral("e")));
+        ASSERT_TRUE(timeline);
+        EXPECT_EQ(timeline->acceptedSaveBase, c.acceptedSaveBase);
+    }
+}
+
 TEST_F(EditorStoreTest, deletedEditsHaveNoTimelineAndKeepNothing)
 {
     auto deleted = editRow(QStringLiteral("e"));
