@@ -20,6 +20,8 @@ bool FakeOverlaysClient::upload(const PreparedOverlay& picture, const QString& i
 {
     uploads.push_back(picture);
     uploadIds.push_back(id);
+    if (whileUploading)
+        whileUploading();
     return signedIn;
 }
 

@@ -51,6 +51,8 @@ public:
     std::optional<RUZadedaDUR::APIFailure> editFailure;
     std::function<runtime::Task<std::vector<Overlay>>(QString, OverlaySearchMode)> answer =
         [](QString, OverlaySearchMode) -> runtime::Task<std::vector<Overlay>> { co_return std::vector<Overlay>{}; };
+    // Called as an upload under an id arrives, while the caller still waits on it.
+    std::function<void()> whileUploading;
 
     // What the calls left.
     int refreshes = 0;

@@ -336,6 +336,33 @@ TEST_F(CreateOverlaySheetTest, ClosingWhileCreatingSendsNothingMore)
     EXPECT_TRUE(added.empty());
 }
 
+// The bar's Cancel is off while a save runs, and on again when one fails, so the sheet
+// can still be left.
+TEST_F(CreateOverlaySheetTest, TheBarsCancelIsOffWhileASaveRuns)
+{
+    open(false, std::nullopt);
+    tapSegment(screen->modes(), 2, 3);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return screen->primary()->isEnabled(); }));
+    QPointer<QWidget> cancel = barItem("createOverlay.cancel");
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(cancel->isEnabled());
+    std::vector<bool> enabledWhileSaving;
+    library->whileUploading = [&] { enabledWhileSaving.push_back(cancel && cancel->isEnabled()); };
+
+    library->signedIn = false;
+    tapCentre(screen->primary());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return sheet.model->state().saveNotice.has_value(); }));
+    settle();
+    ASSERT_EQ(enabledWhileSaving, std::vector<bool>{false});
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(cancel->isEnabled());
+
+    library->signedIn = true;
+    tapCentre(screen->primary());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return library->uploads.size() == 2; }));
+    EXPECT_EQ(enabledWhileSaving, (std::vector<bool>{false, false}));
+}
+
 TEST_F(CreateOverlaySheetTest, TextCardsOfEveryKindStarsAtFourAndAHalfAndABlankPriceStopsTheSave)
 {
     open(false, std::nullopt, YDDesignSystem::AppTheme::dark);
