@@ -228,8 +228,10 @@ void showCrop(ui::ViewController* from, const std::shared_ptr<CreateOverlayViewM
     const std::optional<CreateOverlayMade> made = viewModel->state().made();
     if (!made)
         return;
+    // Ending editing is for typing: a field's caret and input go. A focused control (the
+    // Crop pill pressed by keys) keeps the focus, so that going back returns to it.
     if (QWidget* view = from->viewIfLoaded())
-        if (QWidget* focused = view->focusWidget())
+        if (QWidget* focused = view->focusWidget(); focused && focused->testAttribute(Qt::WA_InputMethodEnabled))
             focused->clearFocus();
     auto* stack = dynamic_cast<ui::NavigationController*>(from->parentViewController());
     if (!stack)

@@ -501,6 +501,43 @@ TEST(CreateOverlayLooksTest, TextCardsKeepTheirColoursAndTheShimmerFollowsTheSty
     EXPECT_EQ(style.deviceWords, YDCreateOverlay::DeviceWords::mac);
 }
 
+// Back from the crop screen by keys, the focus is on the Crop pill that opened it, by
+// Escape or by Return on Done: it was on the screen's first control (the Describe
+// segment), and Return there would leave the picture for another mode.
+TEST_F(CreateOverlaySheetTest, BackFromTheCropScreenTheFocusIsOnTheCropPill)
+{
+    open(true, QStringLiteral("a red mug"));
+    tapCentre(screen->primary());
+    driveUntil([&] { return screen->shown() == Screen::result; });
+    settle();
+    window->activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == window.get(); }));
+    QWidget* pill = screen->resultPanel()->cropPill;
+    for (const bool byDone : {false, true}) {
+        SCOPED_TRACE(byDone ? "Return on Done" : "Escape");
+        pill->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(window->focusWidget(), pill);
+        ui::test::keyClick(pill, Qt::Key_Return);
+        settle();
+        auto* crop = dynamic_cast<YDCreateOverlay::OverlayCropViewController*>(sheet.navigation->topViewController());
+        ASSERT_TRUE(crop);
+        settle();
+        if (byDone) {
+            QWidget* done = barItem("createOverlay.crop.done");
+            ASSERT_TRUE(done);
+            done->setFocus(Qt::TabFocusReason);
+            ui::test::keyClick(done, Qt::Key_Return);
+        } else {
+            ui::test::keyClick(window->focusWidget() ? window->focusWidget() : window.get(), Qt::Key_Escape);
+        }
+        ASSERT_TRUE(runtime::test::runUntil([&] { return sheet.navigation->topViewController() == screen; }));
+        settle();
+        QWidget* focus = window->focusWidget();
+        auto* view = dynamic_cast<ui::View*>(focus);
+        EXPECT_EQ(focus, pill) << (view ? view->accessibilityLabel().toStdString() : "no control");
+    }
+}
+
 } // namespace
 
 // Escape on a pushed screen goes back one screen, as the back button does, and the sheet

@@ -191,3 +191,49 @@ TEST(TextsAndImages, ANewCardsFieldTakesTheKeysInEitherLayout)
 
 } // namespace
 } // namespace YDVideoEditor::test
+
+namespace YDVideoEditor::test {
+namespace {
+
+// The text panel by keys, in the inspector: Tab from its field reaches every control
+// in the order the panel reads (the fonts, the looks, each swatch, the size slider,
+// the switch), and Space on a swatch gives the card its colour.
+TEST(TextsAndImages, TheTextPanelReadsByTabAndASwatchTakesSpace)
+{
+    OverlaysStage stage;
+    stage.stage.host->layout = EditorLayout::Kind::wide;
+    stage.stage.window.activateWindow();
+    ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &stage.stage.window; }));
+    stage.overlays->openPanel(textT, false);
+    ui::test::drainEvents();
+    auto* field = rowOf<PanelTextRow>(stage.stage.host->activePanel());
+    ASSERT_NE(field, nullptr);
+    field->textView()->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 19; ++i) {
+        ui::test::typeKey(&stage.stage.window, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        // A switch reads as its row, one element with the row's title.
+        QString label = QStringLiteral("(not a control)");
+        for (QWidget* each = stage.stage.window.focusWidget(); each; each = each->parentWidget())
+            if (auto* view = dynamic_cast<ui::View*>(each); view && !view->accessibilityLabel().isEmpty()) {
+                label = view->accessibilityLabel();
+                break;
+            }
+        reached << label;
+    }
+    EXPECT_EQ(reached.join(QStringLiteral(", ")).toStdString(),
+              "Classic, Rounded, Serif, Mono, Condensed, Plain, Outline, Box, White, Black, Yellow, Red, Orange, "
+              "Green, Blue, Purple, Size, Keep lines when resizing, Done");
+
+    auto* swatches = rowOf<PanelSwatchesRow>(stage.stage.host->activePanel());
+    ASSERT_NE(swatches, nullptr);
+    HitTargetButton* blue = swatches->buttons()[6];
+    blue->setFocus(Qt::TabFocusReason);
+    ui::test::typeKey(&stage.stage.window, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    ui::test::drainEvents();
+    EXPECT_EQ(stage.stage.store->project().texts[0].color, QStringLiteral("#0A84FF"));
+    EXPECT_TRUE(swatches->buttons()[6]->accessibilityTraits().testFlag(ui::AccessibilityTrait::selected));
+}
+
+} // namespace
+} // namespace YDVideoEditor::test
