@@ -312,6 +312,24 @@ protected:
         return opened;
     }
 
+    // Opens the edit and saves a change the service does not answer before the window
+    // ends, then keeps a further change as a draft. Answers the waiting save's document.
+    EditProject leaveASaveWaiting()
+    {
+        auto model = openHost();
+        EXPECT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+        service.failNext("sync",
+                         {.status = 503, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unavailable")},
+                         10'000);
+        EditProject waiting = model->state.value().phase.setup->project;
+        waiting.clips = {waiting.clips[0]};
+        save(*model, waiting);
+        EXPECT_FALSE(servicesDocument());
+        unsaved = withFirstClip(waiting, [](EditClip& clip) { clip.outPoint = 1.25; });
+        model->draftChanged(unsaved);
+        return waiting;
+    }
+
     std::shared_ptr<KeptDrafts> keptDrafts = std::make_shared<KeptDrafts>();
     EditProject unsaved;
 };
@@ -340,18 +358,8 @@ TEST_F(ReopenedDraftTest, ADraftAfterTheUsersOwnSaveIsToldWhenAnotherDeviceSaved
 
 TEST_F(ReopenedDraftTest, ASaveLeftWaitingByTheLastRunIsTheBaseOfTheNextRunsSave)
 {
-    auto model = openHost();
-    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
     // The service does not answer the save before the application ends.
-    service.failNext("sync", {.status = 503, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unavailable")},
-                     10'000);
-    EditProject waiting = model->state.value().phase.setup->project;
-    waiting.clips = {waiting.clips[0]};
-    save(*model, waiting);
-    ASSERT_FALSE(servicesDocument());
-    unsaved = withFirstClip(waiting, [](EditClip& clip) { clip.outPoint = 1.25; });
-    model->draftChanged(unsaved);
-    model.reset();
+    const EditProject waiting = leaveASaveWaiting();
 
     const auto reopened = reopen();
     ASSERT_EQ(reopened->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
@@ -373,16 +381,7 @@ TEST_F(ReopenedDraftTest, ASaveLeftWaitingByTheLastRunIsTheBaseOfTheNextRunsSave
 
 TEST_F(ReopenedDraftTest, ASaveTakenOverAnotherDevicesChangeAfterTheLastRunIsToldAsChangedSince)
 {
-    auto model = openHost();
-    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
-    service.failNext("sync", {.status = 503, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unavailable")},
-                     10'000);
-    EditProject waiting = model->state.value().phase.setup->project;
-    waiting.clips = {waiting.clips[0]};
-    save(*model, waiting);
-    unsaved = withFirstClip(waiting, [](EditClip& clip) { clip.outPoint = 1.25; });
-    model->draftChanged(unsaved);
-    model.reset();
+    const EditProject waiting = leaveASaveWaiting();
     noticeToken = {};
 
     // Another device saves meanwhile; the waiting save is then taken over its change.
