@@ -7,9 +7,13 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -26,6 +30,8 @@ namespace runtime {
 namespace {
 
 thread_local const Executor* tlRunning = nullptr;
+// Set once this thread has lowered itself to the lowest priority (which it cannot undo).
+thread_local bool tlLowered = false;
 
 // Marks the executor whose work the current thread runs, restoring the outer one.
 struct RunningScope {
@@ -161,6 +167,47 @@ private:
 // work five seconds on gives it back. Starting a thread again costs some microseconds.
 constexpr int kIdleThreadMs = 2000;
 
+// A new thread takes the scheduling policy and nice value of the thread that starts it,
+// and a pool starts its threads from whichever thread asks for a job when none is idle:
+// asked for from a lowered thread, a pool thread would run every job of its life at the
+// lowest priority. Such asks are handed to this thread, started with the pool, to make.
+class PoolStarter {
+public:
+    PoolStarter()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+
+    void hand(std::function<void()> start)
+    {
+        {
+            MutexLock lock(mutex_);
+            starts_.push_back(std::move(start));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    [[noreturn]] void run()
+    {
+        for (;;) {
+            std::function<void()> start;
+            {
+                UniqueLock lock(mutex_);
+                while (starts_.empty())
+                    lock.wait(wake_);
+                start = std::move(starts_.front());
+                starts_.pop_front();
+            }
+            start();
+        }
+    }
+
+    Mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> starts_ TOVO_GUARDED_BY(mutex_);
+};
+
 class ThreadPool final : public Executor {
 public:
     enum class Priority { normal, lowest };
@@ -171,11 +218,13 @@ public:
         pool_.setExpiryTimeout(kIdleThreadMs);
         pool_.setObjectName(priority == Priority::lowest ? QStringLiteral("tovo-background")
                                                          : QStringLiteral("tovo-pool"));
+        if (priority == Priority::normal)
+            starter_ = new PoolStarter; // lives as long as the process, as the pool does
     }
 
     void enqueue(Job job) override
     {
-        pool_.start([this, job = std::move(job)]() mutable {
+        auto run = [this, job = std::move(job)]() mutable {
             keepThreadLocalsInView();
             // The threads are this pool's alone, and a priority once lowered stays.
             if (priority_ == Priority::lowest)
@@ -184,7 +233,12 @@ public:
             job();
             // Released here, on the worker, while the scope still marks it as ours.
             job = nullptr;
-        });
+        };
+        if (starter_ && tlLowered) {
+            starter_->hand([this, run = std::move(run)]() mutable { pool_.start(std::move(run)); });
+            return;
+        }
+        pool_.start(std::move(run));
     }
 
     bool isCurrent() const override { return tlRunning == this; }
@@ -192,6 +246,7 @@ public:
 private:
     const Priority priority_;
     QThreadPool pool_;
+    PoolStarter* starter_ = nullptr;
 };
 
 } // namespace
@@ -220,6 +275,7 @@ std::shared_ptr<Executor> threadPoolExecutor()
 
 void lowerToLowestPriority()
 {
+    tlLowered = true;
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
     // Pid 0 is the calling thread alone; any thread may lower itself to the idle policy.
     const sched_param none{};

@@ -108,3 +108,28 @@ TEST(ThreadPoolExecutor, ThreadsABurstStartedEndOnceIdle)
     threadPoolExecutor()->enqueue([&] { again = true; });
     EXPECT_TRUE(test::runUntil([&] { return again.load(); }));
 }
+
+// A thread starts with its starter's policy and nice value: a pool thread started for a
+// job asked for by a lowered thread (the background's) runs it at the caller's normal
+// priority all the same, and every job after it on that thread.
+TEST(ThreadPoolExecutor, AJobAskedForByALoweredThreadRunsAtNormalPriority)
+{
+    // None idle, so the job's own thread is started for it.
+    ASSERT_TRUE(test::runUntil([] { return threadsNamed("tovo-pool") == 0; }, 30s)) << threadsNamed("tovo-pool");
+    const int policy = sched_getscheduler(0);
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    std::atomic<bool> lowered{false};
+    std::atomic<int> ranPolicy{-1};
+    std::atomic<int> ranNice{-100};
+    backgroundExecutor()->enqueue([&] {
+        lowered = sched_getscheduler(0) == SCHED_IDLE;
+        threadPoolExecutor()->enqueue([&] {
+            ranNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+            ranPolicy = sched_getscheduler(0);
+        });
+    });
+    ASSERT_TRUE(test::runUntil([&] { return ranPolicy.load() != -1; }));
+    EXPECT_TRUE(lowered) << "the asking job ran lowered";
+    EXPECT_EQ(ranPolicy.load(), policy);
+    EXPECT_EQ(ranNice.load(), nice);
+}
