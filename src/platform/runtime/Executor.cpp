@@ -48,7 +48,15 @@ struct RunningScope {
 // worker thread names each of its TLS blocks as a root of the check for as long as it lives.
 class ThreadLocalRoots {
 public:
-    ThreadLocalRoots() { dl_iterate_phdr(&ThreadLocalRoots::collect, this); }
+    // Named once the loader's lock is let go: the check at exit takes its own lock and
+    // then the loader's, so naming a root while walking the libraries would wait for it
+    // while it waits for us (a thread started or ending as the process exits).
+    ThreadLocalRoots()
+    {
+        dl_iterate_phdr(&ThreadLocalRoots::collect, this);
+        for (int i = 0; i < count_; ++i)
+            __lsan_register_root_region(regions_[i].begin, regions_[i].size);
+    }
     ~ThreadLocalRoots()
     {
         for (int i = 0; i < count_; ++i)
@@ -71,7 +79,6 @@ private:
                 continue;
             // Held in place, not on the heap: the heap block would be reported in turn.
             self->regions_[self->count_++] = {info->dlpi_tls_data, header.p_memsz};
-            __lsan_register_root_region(info->dlpi_tls_data, header.p_memsz);
         }
         return 0;
     }
