@@ -1,8 +1,10 @@
 #include "PelloraCore/account/DeviceFacts.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/runtime/RegularFile.h"
+
 #include <QSysInfo>
+
+#include <system_error>
 
 #ifndef TOVO_APP_VERSION
 #error "the build stamps in TOVO_APP_VERSION"
@@ -30,14 +32,14 @@ QString deviceModel()
 
 QString deviceModel(const QString& productNamePath)
 {
-    // sysfs attributes are regular files; anything else (a fifo, a device) is not read.
-    const QFileInfo info(productNamePath);
-    if (!info.isFile())
+    // sysfs attributes are regular files; anything else (a fifo, a device) is not read,
+    // checked on the opened descriptor so nothing swapped in at the path can block us.
+    try {
+        runtime::RegularFile file = runtime::RegularFile::open(productNamePath);
+        return QString::fromUtf8(file.read(256)).trimmed();
+    } catch (const std::system_error&) {
         return {};
-    QFile file(productNamePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.read(256)).trimmed();
+    }
 }
 
 QString osVersionText(const QVersionNumber& version)

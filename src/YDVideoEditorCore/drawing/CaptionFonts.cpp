@@ -4,9 +4,9 @@
 #include "YDVideoEditorCore/drawing/TextRasterizer.h"
 
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/ThreadSafety.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
@@ -14,6 +14,7 @@
 #include <QResource>
 
 #include <map>
+#include <system_error>
 
 namespace YDVideoEditorCore::CaptionFonts {
 
@@ -236,13 +237,18 @@ QString loadCustomFont(const QString& path, const QUuid& uuid)
     const auto corrupt = [] {
         return CaptionFontError(CaptionFontError::Code::fileReadCorruptFile, "The font file is not readable.");
     };
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink() || info.size() > kMaximumFontFileSize)
+    if (QFileInfo(path).isSymLink())
         throw corrupt();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The check is made on the opened descriptor: a FIFO put at the path never blocks us.
+    QByteArray data;
+    try {
+        runtime::RegularFile file = runtime::RegularFile::open(path);
+        if (file.size() > kMaximumFontFileSize)
+            throw corrupt();
+        data = file.read(kMaximumFontFileSize + 1);
+    } catch (const std::system_error&) {
         throw corrupt();
-    const QByteArray data = file.read(kMaximumFontFileSize + 1);
+    }
     if (data.size() > kMaximumFontFileSize)
         throw corrupt();
     const QRawFont raw(data, 12);

@@ -8,6 +8,8 @@
 #include <QRawFont>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace YDVideoEditorCore {
 namespace {
 
@@ -105,8 +107,10 @@ TEST(CaptionFontsTests, importedFontsLoadTwiceAndJunkIsRefused)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("this is not a font at all");
     file.close();
+    const QString fifo = folder.filePath("fifo.ttf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0); // would block if opened as a file
     const QUuid other = QUuid::createUuid();
-    for (const QString& bad : {junk, folder.path(), folder.filePath("missing.ttf")}) {
+    for (const QString& bad : {junk, folder.path(), folder.filePath("missing.ttf"), fifo}) {
         try {
             CaptionFonts::loadCustomFont(bad, other);
             ADD_FAILURE() << bad.toStdString();
