@@ -5,7 +5,6 @@
 #include "platform/ui/Traits.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -33,17 +32,20 @@ double mediaTime()
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// Our shaders are a few kilobytes; a larger file at the path is not one of them.
+constexpr qsizetype kMaximumShaderBytes = 256 * 1024;
+
 QByteArray shaderSource(const QString& name, bool es)
 {
     const auto path = kitBundle().url(QStringLiteral("shaders/") + name, {});
     if (!path)
         return {};
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto source = ui::Bundle::read(*path, kMaximumShaderBytes);
+    if (!source)
         return {};
     const QByteArray header = es ? QByteArrayLiteral("#version 300 es\nprecision highp float;\n")
                                  : QByteArrayLiteral("#version 330 core\n");
-    return header + file.readAll();
+    return header + *source;
 }
 
 runtime::CurrentValueSubject<bool>& lowPower()

@@ -4,7 +4,6 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/parts/SystemSymbols.h"
 
-#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <array>
@@ -110,10 +109,11 @@ QImage drawFile(const QString& name, int pixels, double devicePixelRatio)
     const auto path = kitBundle().url(QStringLiteral("icons/") + table->second, QStringLiteral("svg"));
     if (!path)
         return {};
-    QFile source(*path);
-    if (!source.open(QIODevice::ReadOnly))
+    // The kit's icons are small drawings; a larger file at the path is not one of them.
+    const auto drawing = ui::Bundle::read(*path, 1024 * 1024);
+    if (!drawing)
         return {};
-    return ui::drawSymbolMask(source.readAll(), pixels, devicePixelRatio, 2,
+    return ui::drawSymbolMask(*drawing, pixels, devicePixelRatio, 2,
                               name.endsWith(QLatin1String("_fill")));
 }
 

@@ -1,12 +1,13 @@
 #include "foundation/YDDevicePlatform/NetworkPathMonitor.h"
 
 #include "platform/runtime/Logger.h"
+#include "platform/runtime/RegularFile.h"
 #include "platform/runtime/ThreadSafety.h"
 
 #include <mutex>
+#include <system_error>
 #include <thread>
 
-#include <QFile>
 #include <QNetworkInformation>
 #include <QPointer>
 
@@ -179,10 +180,14 @@ private:
         relay_->report(up ? NetworkPathStatus::satisfied : NetworkPathStatus::unsatisfied);
     }
 
+    // A routing table of thousands of routes is well under this; more is not read.
     static QByteArray readProc(const char* path)
     {
-        QFile file(QString::fromLatin1(path));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        try {
+            return runtime::RegularFile::open(QString::fromLatin1(path)).read(4 * 1024 * 1024);
+        } catch (const std::system_error&) {
+            return {};
+        }
     }
 
     void readChanges()

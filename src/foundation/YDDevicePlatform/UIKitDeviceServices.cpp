@@ -2,12 +2,14 @@
 
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
+#include "platform/runtime/RegularFile.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QStringDecoder>
 #include <QSysInfo>
+
+#include <system_error>
 
 #include <sys/utsname.h>
 
@@ -21,12 +23,14 @@ const runtime::Logger& deviceLog()
     return logger;
 }
 
+// sysfs attributes: a line of text, read only from a regular file and only so much of it.
 QString readTrimmed(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        return QString::fromUtf8(runtime::RegularFile::open(path).read(4096)).trimmed();
+    } catch (const std::system_error&) {
         return {};
-    return QString::fromUtf8(file.readAll()).trimmed();
+    }
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "platform/ui/parts/Bundle.h"
 
+#include "platform/runtime/RegularFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <map>
+#include <system_error>
 
 namespace ui {
 
@@ -34,10 +36,14 @@ std::map<QString, QString> parseStrings(const QString& text)
 std::optional<QString> lookUp(const QString& bundle, const QString& language, const QString& table,
                               const QString& key)
 {
-    QFile file(bundle + QLatin1Char('/') + language + QStringLiteral(".lproj/") + table + QStringLiteral(".strings"));
-    if (!file.open(QIODevice::ReadOnly))
+    // A strings table is tens of kilobytes; a larger file is not read.
+    constexpr qsizetype maximumTableBytes = 4 * 1024 * 1024;
+    const auto text = Bundle::read(bundle + QLatin1Char('/') + language + QStringLiteral(".lproj/") + table
+                                       + QStringLiteral(".strings"),
+                                   maximumTableBytes);
+    if (!text)
         return std::nullopt;
-    const auto strings = parseStrings(QString::fromUtf8(file.readAll()));
+    const auto strings = parseStrings(QString::fromUtf8(*text));
     auto found = strings.find(key);
     if (found == strings.end())
         return std::nullopt;
@@ -66,6 +72,27 @@ std::optional<QString> Bundle::url(const QString& name, const QString& ext) cons
     if (QFileInfo(file).isFile())
         return file;
     return std::nullopt;
+}
+
+std::optional<QByteArray> Bundle::read(const QString& file, qsizetype maximumBytes)
+{
+    QByteArray bytes;
+    if (file.startsWith(QLatin1Char(':'))) {
+        // Built into the binary: its size is known and nothing can stand in for it.
+        QFile resource(file);
+        if (!resource.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        bytes = resource.read(maximumBytes + 1);
+    } else {
+        try {
+            bytes = runtime::RegularFile::open(file).read(maximumBytes + 1);
+        } catch (const std::system_error&) {
+            return std::nullopt;
+        }
+    }
+    if (bytes.size() > maximumBytes)
+        return std::nullopt;
+    return bytes;
 }
 
 QString Bundle::localizedString(const QString& key, const QString&, const QString& table) const

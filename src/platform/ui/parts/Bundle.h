@@ -3,6 +3,7 @@
 // module's resources and its localized strings, in "<language>.lproj/<table>.strings"
 // files of "key" = "value"; lines.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -23,6 +24,9 @@ public:
     QString path() const { return path_; }
     // The file `name`.`ext` (just `name` for an empty extension), if present.
     std::optional<QString> url(const QString& name, const QString& ext) const;
+    // The bytes of a file `url` gave, when it is a regular file (or one of the Qt
+    // resources) of at most `maximumBytes`; a folder on disk is outside data like any.
+    static std::optional<QByteArray> read(const QString& file, qsizetype maximumBytes);
     // The string for `key` in the user's language, else English, else the key itself.
     QString localizedString(const QString& key, const QString& comment = {},
                             const QString& table = QStringLiteral("Localizable")) const;
