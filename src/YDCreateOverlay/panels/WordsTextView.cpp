@@ -6,7 +6,17 @@
 #include <QMimeData>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace YDCreateOverlay {
+
+namespace {
+
+// A line of typed text keeps this much room at each side, as the platform's text views
+// pad their lines: the hint over the empty box is placed for it.
+constexpr int linePadding = 5;
+
+} // namespace
 
 WordsTextView::WordsTextView(QWidget* parent) : QTextEdit(parent)
 {
@@ -17,6 +27,7 @@ WordsTextView::WordsTextView(QWidget* parent) : QTextEdit(parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setTabChangesFocus(true);
     document()->setDocumentMargin(0);
+    setViewportMargins(linePadding, 0, linePadding, 0);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     QObject::connect(this, &QTextEdit::textChanged, this, [this] {
@@ -53,7 +64,7 @@ void WordsTextView::insertTextAsTyped(const QString& text)
 double WordsTextView::textHeight(double width) const
 {
     QTextDocument* measured = document()->clone();
-    measured->setTextWidth(width);
+    measured->setTextWidth(std::max(0.0, width - 2 * linePadding));
     const double height = measured->size().height();
     delete measured;
     return height;

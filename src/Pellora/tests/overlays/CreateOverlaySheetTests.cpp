@@ -26,6 +26,7 @@
 #include "YDCreateOverlay/panels/TextCardPanel.h"
 #include "YDCreateOverlay/panels/WaitingPanel.h"
 #include "YDCreateOverlay/panels/WordsPanel.h"
+#include "YDCreateOverlay/panels/WordsTextView.h"
 #include "YDCreateOverlay/screens/CreateOverlayViewController.h"
 #include "YDCreateOverlay/screens/OverlayCropViewController.h"
 #include "YDCreateOverlay/stars/StarsButtons.h"
@@ -45,6 +46,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -474,6 +477,40 @@ TEST_F(CreateOverlaySheetTest, TheFormAndTextCardsHoldAtTheLargestText)
         window.reset();
         ui::test::drainAndDelete();
         ui::updateSystemSettings([](ui::SystemSettings& s) { s = ui::SystemSettings{}; });
+    }
+}
+
+// The hint sits where the first typed character shows, and the text wraps where it
+// would: at the default and the largest text, in one image and in batches.
+TEST_F(CreateOverlaySheetTest, TheWordsHintStartsWhereTheFirstTypedCharacterShows)
+{
+    for (const bool largest : {false, true}) {
+        for (const bool forVideo : {true, false}) {
+            SCOPED_TRACE(std::string(largest ? "largest" : "default") + (forVideo ? ", for the video" : ", batches"));
+            open(forVideo, std::nullopt, YDDesignSystem::AppTheme::light, largest);
+            auto* panel = screen->wordsPanel();
+            ASSERT_TRUE(panel->placeholder->isVisible());
+            QWidget* box = panel->words->parentWidget();
+            const double hintLeft = panel->placeholder->mapTo(box, QPointF(0, 0)).x();
+            const double hintRight = panel->placeholder->mapTo(box, QPointF(panel->placeholder->width(), 0)).x();
+
+            panel->words->setFocus();
+            panel->words->insertTextAsTyped(QStringLiteral("W"));
+            settle();
+            ASSERT_FALSE(panel->placeholder->isVisible());
+            QTextCursor first(panel->words->document());
+            const QRect caret = panel->words->cursorRect(first);
+            const double typedLeft = panel->words->viewport()->mapTo(box, QPointF(caret.topLeft())).x();
+            EXPECT_NEAR(typedLeft, hintLeft, 1.0);
+            // A line as long as the hint's room fills it and no more.
+            const double room = panel->words->viewport()->mapTo(box, QPointF(panel->words->viewport()->width(), 0)).x()
+                                - typedLeft;
+            EXPECT_NEAR(room, hintRight - hintLeft, 1.0);
+
+            window.reset();
+            ui::test::drainAndDelete();
+            ui::updateSystemSettings([](ui::SystemSettings& s) { s = ui::SystemSettings{}; });
+        }
     }
 }
 
