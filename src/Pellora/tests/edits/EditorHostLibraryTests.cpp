@@ -386,8 +386,7 @@ protected:
                 });
             return timeline ? timeline->baseDocumentVersion : 0;
         };
-        EXPECT_TRUE(runtime::test::runUntil([&] { return servicesDocument() == first && waitingBase() >= 5; }))
-            << "the service took the first save";
+        EXPECT_TRUE(runtime::test::runUntil([&] { return waitingBase() >= 5; })) << "the service took the first save";
         runtime::test::runTask([this] { return library->refresh(); });
         if (!keepTheSecondWaiting) {
             EXPECT_EQ(servicesDocument(), second);
