@@ -35,7 +35,31 @@ void keepAcceptedSave(const PelloraEditProjectSaveRecord& save, std::int64_t rea
     origin.cutNumber = save.cutNumber;
     if (old)
         origin.referenceOverlays = old->referenceOverlays;
+    // A save taken plainly on a version this Mac's earlier saves made keeps that run: work
+    // begun on its first version is work on this save.
+    if (old && !save.replacedNewer && old->ownSavesFrom && old->ownSavesTo == save.baseDocumentVersion) {
+        origin.ownSavesFrom = old->ownSavesFrom;
+        origin.ownSavesTo = old->ownSavesTo;
+    }
     sql::save(db, PelloraKeptDocument{originKind, save.editId, origin.encoded(), readAtVersion});
+}
+
+// The waiting save moved from `from` onto `to`, the version this Mac's save before it
+// became: both, and every version of the run that led to `from`, are this Mac's own.
+void noteOwnVersions(const QString& editId, std::int64_t from, std::int64_t to, sql::Connection& db)
+{
+    const QString originKind = toRaw(PelloraKeptDocumentKind::editTimelineOrigin);
+    auto kept = sql::fetchByKey<PelloraKeptDocument>(db, {originKind, editId});
+    if (!kept)
+        return;
+    auto origin = PelloraTimelineOrigin::read(kept->payload);
+    if (!origin)
+        return;
+    const std::int64_t first = origin->ownSavesFrom && origin->ownSavesTo == from ? *origin->ownSavesFrom : from;
+    origin->ownSavesFrom = first;
+    origin->ownSavesTo = to;
+    kept->payload = origin->encoded();
+    sql::save(db, *kept);
 }
 
 // The acknowledgement of a save that a newer save of the same edit replaced while it was
@@ -49,6 +73,7 @@ void rebaseWaitingSave(const YDSync::SyncAcknowledgement& acknowledgement, bool 
     auto waiting = sql::fetchByKey<PelloraEditProjectSaveRecord>(db, {acknowledgement.id.toLower()});
     if (!waiting || !waiting->pendingMutationId || *acknowledgement.version <= waiting->baseDocumentVersion)
         return;
+    noteOwnVersions(waiting->editId, waiting->baseDocumentVersion, *acknowledgement.version, db);
     waiting->baseDocumentVersion = *acknowledgement.version;
     sql::save(db, *waiting);
 }

@@ -24,14 +24,18 @@ std::int64_t PelloraEditorStore::savedOnVersion(const QString& id, std::int64_t 
 {
     if (!previous)
         return baseDocumentVersion;
-    // While the previous save waits, or was refused, the service has not moved past the base.
-    if (const auto save = sql::fetchByKey<PelloraEditProjectSaveRecord>(db, {id}); save && !save->acknowledgedVersion)
+    // While the previous save waits, or was refused, the service has not moved past its
+    // base; a waiting one may have been moved onto the version a save before it became.
+    if (const auto save = sql::fetchByKey<PelloraEditProjectSaveRecord>(db, {id}); save && !save->acknowledgedVersion) {
+        if (save->pendingMutationId && save->project == *previous)
+            return std::max(baseDocumentVersion, save->baseDocumentVersion);
         return baseDocumentVersion;
+    }
     const auto kept = keptDocument(PelloraKeptDocumentKind::editProject, id, db);
     if (!kept || kept->payload != *previous)
         return baseDocumentVersion;
     const auto origin = timelineOrigin(id, db);
-    if (!origin || origin->baseDocumentVersion != baseDocumentVersion)
+    if (!origin || !origin->ownUpTo(origin->baseDocumentVersion, baseDocumentVersion))
         return baseDocumentVersion;
     return std::max(baseDocumentVersion, kept->readAtVersion);
 }

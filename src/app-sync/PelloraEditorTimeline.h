@@ -33,8 +33,12 @@ struct PelloraEditorTimeline {
     PelloraTimelineStamp readStamp;
     // Set when `project` is current and is this Mac's own save as the service took it: the
     // version that save was built on. Work kept on that version builds on
-    // `baseDocumentVersion`, the version the save became.
+    // `baseDocumentVersion`, the version the save became. With `ownSavesSince`, the run of
+    // this Mac's own saves began there: work kept on any version from it up to
+    // `acceptedSaveBase` builds on `baseDocumentVersion` as well. A save still waiting on a
+    // version this Mac's earlier save became sets both, `acceptedSaveBase` its own base.
     std::optional<std::int64_t> acceptedSaveBase;
+    std::optional<std::int64_t> ownSavesSince;
 
     friend bool operator==(const PelloraEditorTimeline&, const PelloraEditorTimeline&) = default;
 };

@@ -62,6 +62,10 @@ runtime::Task<std::optional<PelloraEditorTimeline>> PelloraEditorStore::timeline
             timeline.referenceOverlays = overlays;
             timeline.baseDocumentVersion = save->baseDocumentVersion;
             timeline.cutNumber = save->cutNumber;
+            if (origin && origin->ownSavesFrom && origin->ownSavesTo == save->baseDocumentVersion) {
+                timeline.acceptedSaveBase = save->baseDocumentVersion;
+                timeline.ownSavesSince = origin->ownSavesFrom;
+            }
             return timeline;
         }
         const auto kept = keptDocument(PelloraKeptDocumentKind::editProject, id, db);
@@ -79,8 +83,11 @@ runtime::Task<std::optional<PelloraEditorTimeline>> PelloraEditorStore::timeline
             timeline.baseDocumentVersion = documentVersion;
             timeline.cutNumber = row->cutNumber;
             // An accepted save keeps its own base in the origin, below the version it became.
-            if (origin->baseDocumentVersion < kept->readAtVersion && documentVersion == kept->readAtVersion)
+            if (origin->baseDocumentVersion < kept->readAtVersion && documentVersion == kept->readAtVersion) {
                 timeline.acceptedSaveBase = origin->baseDocumentVersion;
+                if (origin->ownSavesFrom && origin->ownSavesTo == origin->baseDocumentVersion)
+                    timeline.ownSavesSince = origin->ownSavesFrom;
+            }
         } else {
             timeline.baseDocumentVersion = origin->baseDocumentVersion;
             timeline.cutNumber = origin->cutNumber;

@@ -148,15 +148,18 @@ runtime::Task<Edit> SyncedEditDocuments::document(QString editId)
     co_return edit;
 }
 
-// A draft kept after this Mac's own save carries the version that save was built on; once
-// the service took the save, the draft builds on the version it became, and is not work
-// on an edit that changed since.
+// A draft kept after this Mac's own save carries the version that save was built on (or,
+// where saves followed one another faster than the service answered, the version the
+// first of them was built on); once the service took the save, the draft builds on the
+// version it became, and is not work on an edit that changed since.
 void SyncedEditDocuments::rebaseDraftOnAcceptedSave(const QString& editId, const AppSync::PelloraEditorTimeline& timeline)
 {
     if (!timeline.acceptedSaveBase || !drafts)
         return;
     auto draft = drafts->draft(editId);
-    if (!draft || draft->baseVersion != *timeline.acceptedSaveBase)
+    const std::int64_t first = timeline.ownSavesSince.value_or(*timeline.acceptedSaveBase);
+    if (!draft || draft->baseVersion < first || draft->baseVersion > *timeline.acceptedSaveBase ||
+        draft->baseVersion == timeline.baseDocumentVersion)
         return;
     draft->baseVersion = timeline.baseDocumentVersion;
     drafts->save(*draft);

@@ -14,7 +14,9 @@
 #include "app-sync/testing/LoopbackAPI.h"
 #include "app-sync/PelloraEditorStore.h"
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 using namespace Pellora;
 using namespace Pellora::testing;
@@ -330,8 +332,80 @@ protected:
         return waiting;
     }
 
+    // Opens the edit (version 4) and saves a change; while the service holds that save,
+    // saves a further change, then lets the service take the first (as 5). With
+    // `keepTheSecondWaiting` the service then fails every exchange, so the second save
+    // still waits; else it is taken too (as 6). Keeps a further change as a draft, as the
+    // editor reports it, and ends the window. Answers the second save's document.
+    EditProject saveAgainWhileTheFirstIsWithTheService(bool keepTheSecondWaiting)
+    {
+        struct Hold {
+            std::mutex mutex;
+            std::condition_variable released;
+            bool held = false;
+            bool release = false;
+        };
+        const auto hold = std::make_shared<Hold>();
+        standIn.beforeAnswering("hold", [hold, &service = service](std::string_view operation) {
+            if (operation != "sync")
+                return;
+            const auto sent = service.requests("sync");
+            if (sent.empty() || sent.back().body.find(R"("domain":"edit_project")") == std::string::npos)
+                return;
+            std::unique_lock lock(hold->mutex);
+            if (std::exchange(hold->held, true))
+                return;
+            hold->released.wait_for(lock, 10s, [&] { return hold->release; });
+        });
+        const auto isHeld = [hold] {
+            std::lock_guard lock(hold->mutex);
+            return hold->held;
+        };
+
+        auto model = window = openHost();
+        EXPECT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+        EditProject first = model->state.value().phase.setup->project;
+        first.clips = {first.clips[0]};
+        runtime::test::runTask([&]() -> runtime::Task<void> { co_await model->save(first); });
+        EXPECT_TRUE(runtime::test::runUntil(isHeld)) << "the first save is with the service";
+        const EditProject second = withFirstClip(first, [](EditClip& clip) { clip.outPoint = 1.25; });
+        runtime::test::runTask([&]() -> runtime::Task<void> { co_await model->save(second); });
+        if (keepTheSecondWaiting)
+            service.failNext(
+                "sync", {.status = 503, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unavailable")},
+                10'000);
+        {
+            std::lock_guard lock(hold->mutex);
+            hold->release = true;
+        }
+        hold->released.notify_all();
+        const auto waitingBase = [this] {
+            const auto timeline = runtime::test::runTask(
+                [editor = AppSync::PelloraEditorStore(library->librarySubject.value()->database())] {
+                    return editor.timeline(kHostedEdit);
+                });
+            return timeline ? timeline->baseDocumentVersion : 0;
+        };
+        EXPECT_TRUE(runtime::test::runUntil([&] { return waitingBase() >= 5; })) << "the service took the first save";
+        runtime::test::runTask([this] { return library->refresh(); });
+        if (!keepTheSecondWaiting) {
+            EXPECT_EQ(servicesDocument(), second);
+            settle();
+            EXPECT_TRUE(notices.empty()) << "the newer document the second save replaced was this window's own";
+            EXPECT_FALSE(answer());
+        } else {
+            EXPECT_EQ(servicesDocument(), first);
+        }
+        standIn.beforeAnswering("hold", {});
+        unsaved = withFirstClip(second, [](EditClip& clip) { clip.inPoint = 0.25; });
+        model->draftChanged(unsaved);
+        EXPECT_TRUE(keptDrafts->draft(kHostedEdit));
+        return second;
+    }
+
     std::shared_ptr<KeptDrafts> keptDrafts = std::make_shared<KeptDrafts>();
     EditProject unsaved;
+    std::shared_ptr<EditorHostViewModel> window; // the first run's
 };
 
 TEST_F(ReopenedDraftTest, ADraftAfterTheUsersOwnSaveIsNotToldAsChangedSince)
@@ -394,6 +468,76 @@ TEST_F(ReopenedDraftTest, ASaveTakenOverAnotherDevicesChangeAfterTheLastRunIsTol
     const auto reopened = reopen();
     ASSERT_EQ(reopened->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
     EXPECT_EQ(router->restoreAsked, std::vector<bool>{true}) << "the other device's change was never told";
+}
+
+TEST_F(ReopenedDraftTest, ADraftAfterASaveQueuedBehindAnotherIsNotToldAsChangedSince)
+{
+    saveAgainWhileTheFirstIsWithTheService(false);
+    const auto reopened = reopen();
+    ASSERT_EQ(reopened->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EXPECT_EQ(router->restoreAsked, std::vector<bool>{false}) << "both saves were the user's own";
+    EXPECT_EQ(reopened->state.value().phase.setup->project, unsaved) << "the draft was restored";
+    EXPECT_EQ(reopened->version, 6) << "the version the second save became";
+    EXPECT_EQ(keptDrafts->draft(kHostedEdit)->baseVersion, 6);
+}
+
+TEST_F(ReopenedDraftTest, ADraftAfterASaveQueuedBehindAnotherIsToldWhenAnotherDeviceSavedSince)
+{
+    saveAgainWhileTheFirstIsWithTheService(false);
+    standIn.putRow(editRow(8));
+    runtime::test::runTask([this] { return library->refresh(); });
+    const auto reopened = reopen();
+    ASSERT_EQ(reopened->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EXPECT_EQ(router->restoreAsked, std::vector<bool>{true});
+    EXPECT_EQ(reopened->version, 8);
+}
+
+TEST_F(ReopenedDraftTest, ASaveQueuedBehindAnotherAndLeftWaitingIsTheBaseOfTheNextRunsWork)
+{
+    const EditProject waiting = saveAgainWhileTheFirstIsWithTheService(true);
+    const auto reopened = reopen();
+    ASSERT_EQ(reopened->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EXPECT_EQ(router->restoreAsked, std::vector<bool>{false}) << "the waiting save builds on the user's own first";
+    EXPECT_EQ(reopened->version, 5);
+    EXPECT_EQ(keptDrafts->draft(kHostedEdit)->baseVersion, 5);
+
+    noticeToken = documents->notices(kHostedEdit).sink([this](const YDAutoEdits::EditorNotice& notice) {
+        notices.push_back(notice);
+    });
+    service.stopFailing("sync");
+    runtime::test::runTask([this] { return library->refresh(); });
+    ASSERT_EQ(servicesDocument(), waiting) << "the waiting save was taken";
+    settle();
+    save(*reopened, unsaved);
+    EXPECT_EQ(servicesDocument(), unsaved);
+    settle();
+    EXPECT_TRUE(notices.empty()) << "every document these saves replaced was the user's own";
+    EXPECT_FALSE(answer());
+}
+
+// The same window saves once more, after the two were taken or while the second waits:
+// it builds on the user's own versions, so nothing is told as changed somewhere else.
+TEST_F(ReopenedDraftTest, AThirdSaveAfterTwoTakenBuildsOnTheUsersOwnVersion)
+{
+    saveAgainWhileTheFirstIsWithTheService(false);
+    save(*window, unsaved);
+    EXPECT_EQ(servicesDocument(), unsaved);
+    settle();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(answer());
+    EXPECT_EQ(window->version, 6) << "the version the second save became";
+}
+
+TEST_F(ReopenedDraftTest, AThirdSaveWhileTheSecondWaitsBuildsOnTheUsersOwnVersion)
+{
+    saveAgainWhileTheFirstIsWithTheService(true);
+    save(*window, unsaved);
+    service.stopFailing("sync");
+    runtime::test::runTask([this] { return library->refresh(); });
+    EXPECT_EQ(servicesDocument(), unsaved);
+    settle();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(answer());
 }
 
 // A document the editor refuses reads the same each time it is read: its window says this

@@ -136,6 +136,45 @@ TEST_F(EditProjectSaveTest, aSaveQueuedWhileTheLastWasOnItsWayBuildsOnTheVersion
     EXPECT_EQ(row<PelloraEditProjectSaveRecord>(QStringLiteral("e2"))->baseDocumentVersion, 4);
 }
 
+// Saves that follow one another faster than the service answers: each taken plainly
+// moves the next onto its version, and the edit's origin keeps the run of versions this
+// Mac made, from the first save's base; the last save taken keeps it only when it too was
+// taken over nothing newer.
+TEST_F(EditProjectSaveTest, savesQueuedBehindOneAnotherKeepTheRunOfVersionsTheyMade)
+{
+    for (const bool lastReplacedNewer : {false, true}) {
+        SCOPED_TRACE(lastReplacedNewer ? "the last taken over a newer document" : "all taken plainly");
+        keep(PelloraKeptDocumentKind::editTimelineOrigin, QStringLiteral("e1"),
+             R"({"baseDocumentVersion":4,"cutNumber":2,"referenceOverlays":[]})", 4);
+        const QUuid first = queue(QStringLiteral("e1"), R"({"a":1})", 4);
+        const QUuid second = queue(QStringLiteral("e1"), R"({"a":2})", 4);
+        apply({.accepted = {accepted(QStringLiteral("e1"), first, 5)}});
+        const auto origin = [this] {
+            return *PelloraTimelineOrigin::read(kept(PelloraKeptDocumentKind::editTimelineOrigin, QStringLiteral("e1"))->payload);
+        };
+        EXPECT_EQ(origin().baseDocumentVersion, 4) << "the kept document is still the one read";
+        EXPECT_EQ(origin().ownSavesFrom, 4);
+        EXPECT_EQ(origin().ownSavesTo, 5);
+
+        // The third is queued while the second is on its way, on the version the first became.
+        const QUuid third = queue(QStringLiteral("e1"), R"({"a":3})", 5);
+        apply({.accepted = {accepted(QStringLiteral("e1"), second, 6)}});
+        EXPECT_EQ(row<PelloraEditProjectSaveRecord>(QStringLiteral("e1"))->baseDocumentVersion, 6);
+        EXPECT_EQ(origin().ownSavesFrom, 4);
+        EXPECT_EQ(origin().ownSavesTo, 6);
+
+        if (lastReplacedNewer)
+            answers->recordReplacedNewer({third});
+        apply({.accepted = {accepted(QStringLiteral("e1"), third, 7)}});
+        EXPECT_EQ(kept(PelloraKeptDocumentKind::editProject, QStringLiteral("e1"))->payload, QByteArray(R"({"a":3})"));
+        EXPECT_EQ(origin().baseDocumentVersion, 6);
+        EXPECT_EQ(origin().ownSavesFrom, lastReplacedNewer ? std::nullopt : std::optional<std::int64_t>(4));
+        EXPECT_EQ(origin().ownSavesTo, lastReplacedNewer ? std::nullopt : std::optional<std::int64_t>(6));
+        EXPECT_TRUE(origin().referenceOverlays);
+        write([](sql::Connection& db) { db.execute(QStringLiteral("DELETE FROM editProjectSave")); });
+    }
+}
+
 TEST_F(EditProjectSaveTest, anAcknowledgementWithoutVersionKeepsDocumentsAtZero)
 {
     const QUuid mutation = queue(QStringLiteral("e1"));

@@ -95,6 +95,8 @@ TEST_F(EditorStoreTest, aKeptSaveTheServiceTookTellsTheVersionItWasBuiltOn)
         std::int64_t originBase;
         std::optional<std::int64_t> reported;
         std::optional<std::int64_t> acceptedSaveBase;
+        QByteArray ownSaves = {}; // more of the origin
+        std::optional<std::int64_t> ownSavesSince = std::nullopt;
     };
     const std::vector<Case> cases{
         {"a save on 3 the service took as 5", 5, 3, 5, 3},
@@ -102,6 +104,12 @@ TEST_F(EditorStoreTest, aKeptSaveTheServiceTookTellsTheVersionItWasBuiltOn)
         {"the save was taken, then the service moved on", 5, 3, 6, std::nullopt},
         {"the save was taken, nothing reported", 5, 3, std::nullopt, std::nullopt},
         {"the edit row has not caught up with the save", 7, 3, 7, std::nullopt},
+        {"a save on 3, made while the save before it on 2 was taken as 3", 5, 3, 5, 3,
+         R"(,"ownSavesFrom":2,"ownSavesTo":3)", 2},
+        {"own saves that led to another version than the save's base", 5, 3, 5, 3,
+         R"(,"ownSavesFrom":1,"ownSavesTo":2)", std::nullopt},
+        {"own saves, then the service moved on", 5, 3, 6, std::nullopt, R"(,"ownSavesFrom":2,"ownSavesTo":3)",
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,12 +119,15 @@ TEST_F(EditorStoreTest, aKeptSaveTheServiceTookTellsTheVersionItWasBuiltOn)
         insert(editRow(QStringLiteral("e")));
         keep(PelloraKeptDocumentKind::editProject, QStringLiteral("e"), "kept", c.keptAt);
         keep(PelloraKeptDocumentKind::editTimelineOrigin, QStringLiteral("e"),
-             QByteArray(R"({"baseDocumentVersion":)") + QByteArray::number(c.originBase) + R"(,"cutNumber":2})", c.keptAt);
+             QByteArray(R"({"baseDocumentVersion":)") + QByteArray::number(c.originBase) + R"(,"cutNumber":2)" +
+                 c.ownSaves + "}",
+             c.keptAt);
         if (c.reported)
             report(QStringLiteral("edit_project"), QStringLiteral("e"), *c.reported);
         const auto timeline = await(store().timeline(QStringLiteral("e")));
         ASSERT_TRUE(timeline);
         EXPECT_EQ(timeline->acceptedSaveBase, c.acceptedSaveBase);
+        EXPECT_EQ(timeline->ownSavesSince, c.ownSavesSince);
     }
 }
 
