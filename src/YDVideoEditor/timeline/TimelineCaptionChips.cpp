@@ -224,7 +224,8 @@ TimelineView::CaptionRunsMade TimelineView::madeCaptionRuns(std::optional<Captio
         }
     } else {
         made.latestEnds.reserve(std::size_t(count));
-        captionLines.forEachChunk([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
+        // Ends only, which a renumbering keeps: the lines renumbered and not yet read stay so.
+        captionLines.forEachChunkOfLineage([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
             for (const auto& line : chunk)
                 made.latestEnds.push_back(std::max(made.latestEnds.empty() ? line.end : made.latestEnds.back(), line.end));
         });
