@@ -431,6 +431,13 @@ TEST(ChunkTree, ALazilyMappedListMakesEachChunkOnceWhenFirstRead)
         visited += chunk.size();
     });
     EXPECT_EQ(visited, model.size());
+    for (const std::size_t index : {std::size_t(0), std::size_t(99), std::size_t(100), std::size_t(15000),
+                                    std::size_t(19999)}) {
+        const auto [start, chunk] = lazy.chunkOfLineageHolding(index);
+        ASSERT_LE(start, index);
+        ASSERT_LT(index - start, chunk.size());
+        EXPECT_TRUE(parity(chunk[index - start], model[index])) << index;
+    }
     EXPECT_EQ(made->load(), before);
     EXPECT_EQ(lazy.alikeAtEnds(base.mappedKeepingLineage([](int value) {
                   return value >= 100 ? std::optional<int>(value + 4) : std::nullopt;

@@ -276,6 +276,15 @@ public:
         result.m_storage = std::make_shared<Storage>(std::move(root));
         return result;
     }
+    // chunkHolding, giving a chunk mapped lazily and not yet read as forEachChunkOfLineage
+    // does.
+    std::pair<std::size_t, std::span<const T>> chunkOfLineageHolding(std::size_t index) const
+    {
+        if (!m_storage->root)
+            return {0, m_storage->items};
+        const Found found = leafHolding(*m_storage->root, index);
+        return {found.start, found.leaf->itemsOfLineage()};
+    }
     // forEachChunk, giving a chunk mapped lazily and not yet read as the elements it is
     // made from: for a visit that reads only what every such map keeps (a caption line's
     // times under a renumbering), which then makes no chunk.
@@ -927,18 +936,25 @@ private:
             leaf->lineage = node.lineage;
             return NodePtr::adopt(leaf);
         }
-        const Branch& branch = asBranch(node);
+        return withChildrenMapped(asBranch(node), [&](const NodePtr& child) { return mappedNode(*child, map); });
+    }
+
+    // `branch` with each child for which `mapChild` gives a node replaced by it, of the
+    // branch's lineage: null when it gives none.
+    template <typename MapChild>
+    static NodePtr withChildrenMapped(const Branch& branch, MapChild&& mapChild)
+    {
         std::array<NodePtr, branching> children;
         bool changed = false;
         for (std::size_t child = 0; child < branch.count; ++child)
-            changed |= bool(children[child] = mappedNode(*branch.children[child], map));
+            changed |= bool(children[child] = mapChild(branch.children[child]));
         if (!changed)
             return nullptr;
         for (std::size_t child = 0; child < branch.count; ++child)
             if (!children[child])
                 children[child] = branch.children[child];
         auto* made = new Branch(std::span<NodePtr>(children.data(), branch.count));
-        made->lineage = node.lineage;
+        made->lineage = branch.lineage;
         return NodePtr::adopt(made);
     }
 
@@ -953,19 +969,8 @@ private:
                 return nullptr;
             return NodePtr::adopt(new Leaf(leaf, owner, map));
         }
-        const Branch& branch = asBranch(node);
-        std::array<NodePtr, branching> children;
-        bool changed = false;
-        for (std::size_t child = 0; child < branch.count; ++child)
-            changed |= bool(children[child] = lazilyMappedNode(branch.children[child], map));
-        if (!changed)
-            return nullptr;
-        for (std::size_t child = 0; child < branch.count; ++child)
-            if (!children[child])
-                children[child] = branch.children[child];
-        auto* made = new Branch(std::span<NodePtr>(children.data(), branch.count));
-        made->lineage = node.lineage;
-        return NodePtr::adopt(made);
+        return withChildrenMapped(asBranch(node),
+                                  [&](const NodePtr& child) { return lazilyMappedNode(child, map); });
     }
 
     template <typename Visit>
