@@ -72,10 +72,11 @@ private:
 
     // The shown lines renumbered by the last few shifts asked for, most recent first: the
     // keys typed after a space (a word more before every later one) shift alike, and share
-    // them. Renumbering is every later line's copy, so the shifts the next space will ask
-    // for (a word more again) are made ahead on a worker while the letters before it are
-    // typed, and a list let go is freed there too: a writer typing forward finds each
-    // space's lines made. Made when a view first asks, on whichever thread asks.
+    // them. Renumbering reads every later line (each chunk is renumbered only when a view
+    // first reads it), so the shifts the next space will ask for (a word more again) are
+    // made ahead on a worker while the letters before it are typed, and a list let go is
+    // freed there too: a writer typing forward finds each space's lines made. Made when a
+    // view first asks, on whichever thread asks.
     class Renumbered {
     public:
         using Shifts = std::vector<YDVideoEditModel::CaptionLayout::LaidOutWords::IndexShift>;

@@ -34,7 +34,9 @@ constexpr double kChipGap = 2;
 // The lines by index, chunk by chunk: a walk over thousands of neighbouring lines reads
 // each from the chunk the one before it came from, and finds another chunk from the top
 // of the list's tree only when it leaves that one (never listing every chunk: a key
-// reloads the timeline, and a long edit's lines are in thousands of chunks).
+// reloads the timeline, and a long edit's lines are in thousands of chunks). Their times
+// only: a chunk renumbered and not yet read is read from the one it was renumbered from,
+// as its times are the same, so the walk renumbers none.
 class LinesByIndex {
 public:
     explicit LinesByIndex(const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines)
@@ -44,7 +46,7 @@ public:
     const YDVideoEditModel::CaptionLine& operator[](std::size_t index)
     {
         if (index < first_ || index - first_ >= chunk_.size())
-            std::tie(first_, chunk_) = lines_.chunkHolding(index);
+            std::tie(first_, chunk_) = lines_.chunkOfLineageHolding(index);
         return chunk_[index - first_];
     }
 
@@ -224,7 +226,8 @@ TimelineView::CaptionRunsMade TimelineView::madeCaptionRuns(std::optional<Captio
         }
     } else {
         made.latestEnds.reserve(std::size_t(count));
-        captionLines.forEachChunk([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
+        // Ends only, which a renumbering keeps: the lines renumbered and not yet read stay so.
+        captionLines.forEachChunkOfLineage([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
             for (const auto& line : chunk)
                 made.latestEnds.push_back(std::max(made.latestEnds.empty() ? line.end : made.latestEnds.back(), line.end));
         });

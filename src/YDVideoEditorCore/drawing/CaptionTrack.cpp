@@ -85,12 +85,13 @@ std::shared_ptr<CaptionTrack> CaptionTrack::make(const YDVideoEditModel::EditPro
 {
     auto lines = sharedLinesOf(project);
     // The lines' times read chunk by chunk (lines laid out again after a retype stay in
-    // chunks).
+    // chunks), from the lines they were renumbered from where not yet read: a renumbering
+    // keeps every time, and the track reads only the few lines about to show.
     std::vector<double> starts;
     std::vector<double> ends;
     starts.reserve(lines.size());
     ends.reserve(lines.size());
-    lines.forEachChunk([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
+    lines.forEachChunkOfLineage([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
         for (const YDVideoEditModel::CaptionLine& line : chunk) {
             starts.push_back(line.start);
             ends.push_back(line.end);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "edit-model/YDVideoEditModel/EditProject.h"
@@ -270,18 +271,20 @@ SharedList<CaptionLine> LaidOutWords::renumbered(const std::vector<IndexShift>& 
 {
     if (shifts.empty())
         return lines_;
-    const Change change{.shifts = shifts};
     // In the kept lines' shape, each chunk of the lineage of the one it renumbers: lists
     // renumbered alike from these lines are known to keep their times without reading
-    // them (a word added near the start renumbers every line after it).
-    return lines_.mappedKeepingLineage([&](const CaptionLine& kept) -> std::optional<CaptionLine> {
-        if (!renumbers(kept, shifts))
-            return std::nullopt;
+    // them. A word added near the start renumbers every line after it, and the views
+    // read the few about a time: each chunk is renumbered when first read.
+    auto change = std::make_shared<const Change>(Change{.shifts = shifts});
+    auto map = std::make_shared<SharedList<CaptionLine>::LazyMap>();
+    map->changes = [change](const CaptionLine& kept) { return renumbers(kept, change->shifts); };
+    map->map = [change](const CaptionLine& kept) {
         CaptionLine line = kept;
         for (TimelineWord& word : line.words)
-            change.renumber(word);
+            change->renumber(word);
         return line;
-    });
+    };
+    return lines_.mappedLazily(std::move(map));
 }
 
 } // namespace CaptionLayout

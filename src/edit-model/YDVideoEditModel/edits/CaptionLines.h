@@ -104,7 +104,8 @@ public:
     // changes that shift alike share: a change then costs the lines it lays out again.
     static SharedList<CaptionLine> linesAfter(SharedList<CaptionLine> renumbered, const Relaid& relaid);
     // Every kept line with its words renumbered by `shifts`; the lines that hold no
-    // renumbered word are shared. In the kept lines' chunks, of their lineage: renumbering
+    // renumbered word are shared, and each chunk of the others is renumbered when first
+    // read (SharedList::mappedLazily). In the kept lines' chunks, of their lineage: renumbering
     // keeps every line's times, so lists renumbered otherwise compare by times unread
     // (SharedList::alikeAtEnds).
     SharedList<CaptionLine> renumbered(const std::vector<IndexShift>& shifts) const;

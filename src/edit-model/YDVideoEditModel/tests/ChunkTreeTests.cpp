@@ -3,11 +3,13 @@
 // vector through every way of reading the list.
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <numeric>
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -389,6 +391,99 @@ TEST(ChunkTree, ListsMappedFromOneAnotherCompareUnreadOnlyInWhatTheMapsKeep)
     // By value the maps differ: the lineage is not taken unasked.
     EXPECT_FALSE(two == movedBy(base, 4));
     EXPECT_EQ(two.alikeAtEnds(movedBy(base, 4), equalInts), std::make_pair(std::size_t(100), std::size_t(0)));
+}
+
+
+// A map over every chunk of a long list (a word added near a transcript's start
+// renumbers every later line) makes a chunk only when it is first read, once, on
+// whichever thread reads it; until then the chunks of its lineage serve what it keeps.
+TEST(ChunkTree, ALazilyMappedListMakesEachChunkOnceWhenFirstRead)
+{
+    const Ints base = Ints::inChunks(counted(20000));
+    std::vector<int> model = counted(20000);
+    for (int& value : model)
+        value += value >= 100 ? 2 : 0;
+    auto made = std::make_shared<std::atomic<int>>(0);
+    const auto movedByTwo = [&](const Ints& list) {
+        auto map = std::make_shared<Ints::LazyMap>();
+        map->changes = [](int value) { return value >= 100; };
+        map->map = [made](int value) {
+            made->fetch_add(1);
+            return value + 2;
+        };
+        return list.mappedLazily(std::move(map));
+    };
+    const auto parity = [](int x, int y) { return (x - y) % 2 == 0; };
+
+    const Ints lazy = movedByTwo(base);
+    EXPECT_EQ(made->load(), 0) << "nothing is made before a read";
+    EXPECT_EQ(lazy.size(), base.size());
+    EXPECT_EQ(lazy.chunk(0).data(), base.chunk(0).data()) << "a chunk it does not change is shared";
+    EXPECT_EQ(lazy[15000], 15002);
+    EXPECT_GT(made->load(), 0);
+    EXPECT_LE(made->load(), int(Ints::chunkCapacity)) << "only the chunk read is made";
+    // What the map keeps (parity) is read from the chunks of its lineage, making none.
+    const int before = made->load();
+    std::size_t visited = 0;
+    lazy.forEachChunkOfLineage([&](std::size_t start, std::span<const int> chunk) {
+        for (std::size_t k = 0; k < chunk.size(); ++k)
+            EXPECT_TRUE(parity(chunk[k], model[start + k])) << start + k;
+        visited += chunk.size();
+    });
+    EXPECT_EQ(visited, model.size());
+    for (const std::size_t index : {std::size_t(0), std::size_t(99), std::size_t(100), std::size_t(15000),
+                                    std::size_t(19999)}) {
+        const auto [start, chunk] = lazy.chunkOfLineageHolding(index);
+        ASSERT_LE(start, index);
+        ASSERT_LT(index - start, chunk.size());
+        EXPECT_TRUE(parity(chunk[index - start], model[index])) << index;
+    }
+    EXPECT_EQ(made->load(), before);
+    EXPECT_EQ(lazy.alikeAtEnds(base.mappedKeepingLineage([](int value) {
+                  return value >= 100 ? std::optional<int>(value + 4) : std::nullopt;
+              }),
+                               parity, true),
+              std::make_pair(model.size(), std::size_t(0)));
+    EXPECT_EQ(made->load(), before) << "lists of one lineage compare unread";
+
+    expectHolds(lazy, model);
+    EXPECT_EQ(made->load(), 20000 - 100) << "each element is made once";
+    const Ints copy = lazy;
+    expectHolds(copy, model);
+    EXPECT_EQ(made->load(), 20000 - 100) << "a copy shares what was made";
+
+    // Changed before it is read: by a range, and in place by its only owner.
+    Ints added = movedByTwo(base);
+    added.replace(1, 0, {1});
+    std::vector<int> addedModel = model;
+    addedModel.insert(addedModel.begin() + 1, 1);
+    expectHolds(added, addedModel);
+    Ints own = movedByTwo(base);
+    own.set(15000, 1);
+    own.set(15001, 2);
+    std::vector<int> ownModel = model;
+    ownModel[15000] = 1;
+    ownModel[15001] = 2;
+    expectHolds(own, ownModel);
+    EXPECT_EQ(movedByTwo(Ints(counted(300))).vector(), std::vector<int>(model.begin(), model.begin() + 300));
+
+    // Read on several threads at once, each chunk is made once and alike for all.
+    made->store(0);
+    const Ints shared = movedByTwo(base);
+    std::vector<std::thread> readers;
+    std::vector<long long> sums(4, 0);
+    for (std::size_t t = 0; t < sums.size(); ++t)
+        readers.emplace_back([&, t] {
+            for (std::size_t chunk = 0; chunk < shared.chunkCount(); ++chunk)
+                for (const int value : shared.chunk((chunk + t * 97) % shared.chunkCount()))
+                    sums[t] += value;
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    const long long expected = std::accumulate(model.begin(), model.end(), 0LL);
+    for (const long long sum : sums)
+        EXPECT_EQ(sum, expected);
+    EXPECT_EQ(made->load(), 20000 - 100);
 }
 
 } // namespace

@@ -15,6 +15,9 @@
 // per storage, on first use, from any thread. Lists never changed by ranges stay one
 // vector, as before.
 //
+// A list mapped lazily (`mappedLazily`) shares the chunks its map leaves alone and makes
+// each of the others when it is first read, once, on whichever thread reads it.
+//
 // An element type may name a key per element with a free function
 // `std::uint64_t sharedListKey(const T&)` found by argument-dependent lookup (its low
 // twelve bits count): each chunk and each node then keeps a mask of the keys below it,
@@ -37,6 +40,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ext/atomicity.h>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
@@ -100,7 +104,7 @@ public:
         if (!m_storage->root)
             return m_storage->items[index];
         const Found found = leafHolding(*m_storage->root, index);
-        return found.leaf->items[index - found.start];
+        return found.leaf->items()[index - found.start];
     }
     const T& at(std::size_t index) const
     {
@@ -124,7 +128,7 @@ public:
     {
         if (!m_storage->root)
             return m_storage->items;
-        return leafNumbered(*m_storage->root, chunk).leaf->items;
+        return leafNumbered(*m_storage->root, chunk).leaf->items();
     }
     // The chunk holding element `index` (< size), with the index of its first element.
     std::pair<std::size_t, std::span<const T>> chunkHolding(std::size_t index) const
@@ -132,7 +136,7 @@ public:
         if (!m_storage->root)
             return {0, m_storage->items};
         const Found found = leafHolding(*m_storage->root, index);
-        return {found.start, found.leaf->items};
+        return {found.start, found.leaf->items()};
     }
     // The index of the chunk's first element in the list.
     std::size_t chunkStart(std::size_t chunk) const
@@ -245,6 +249,54 @@ public:
             return *this;
         result.m_storage = std::make_shared<Storage>(std::move(root));
         return result;
+    }
+    // A map for mappedLazily: which elements it changes, and what it makes of each.
+    struct LazyMap {
+        std::function<bool(const T&)> changes;
+        std::function<T(const T&)> map;
+    };
+    // mappedKeepingLineage with the map applied to a chunk when the chunk is first read,
+    // on whichever thread reads it: a map over every chunk of a long list costs, until
+    // read, a node for each chunk it changes. Only for maps that keep each element's key
+    // and reach.
+    SharedList mappedLazily(std::shared_ptr<const LazyMap> map) const
+    {
+        if (!m_storage)
+            return *this;
+        if (!m_storage->root)
+            return mappedKeepingLineage([&](const T& item) -> std::optional<T> {
+                if (!map->changes(item))
+                    return std::nullopt;
+                return map->map(item);
+            });
+        NodePtr root = lazilyMappedNode(m_storage->root, map);
+        if (!root)
+            return *this;
+        SharedList result;
+        result.m_storage = std::make_shared<Storage>(std::move(root));
+        return result;
+    }
+    // chunkHolding, giving a chunk mapped lazily and not yet read as forEachChunkOfLineage
+    // does.
+    std::pair<std::size_t, std::span<const T>> chunkOfLineageHolding(std::size_t index) const
+    {
+        if (!m_storage->root)
+            return {0, m_storage->items};
+        const Found found = leafHolding(*m_storage->root, index);
+        return {found.start, found.leaf->itemsOfLineage()};
+    }
+    // forEachChunk, giving a chunk mapped lazily and not yet read as the elements it is
+    // made from: for a visit that reads only what every such map keeps (a caption line's
+    // times under a renumbering), which then makes no chunk.
+    template <typename Visit>
+    void forEachChunkOfLineage(Visit&& visit) const
+    {
+        if (!m_storage)
+            return;
+        if (m_storage->root)
+            visitLineage(*m_storage->root, 0, visit);
+        else if (!m_storage->items.empty())
+            visit(std::size_t{0}, std::span<const T>(m_storage->items));
     }
     // Whether comparing with `other` (equalBy, ==) reads only the paths to what differs:
     // both are one storage, or trees that split their elements alike. Reads the trees
@@ -498,27 +550,72 @@ private:
     };
 
     struct Leaf : Node {
-        std::vector<T> items; // never empty
-
         explicit Leaf(std::vector<T> elements)
-            : items(std::move(elements))
+            : m_items(std::move(elements))
         {
-            this->size = items.size();
+            this->size = m_items.size();
             this->leaves = 1;
             rekey();
+        }
+        // `source` (held by `owner`) as `map` gives it, made when first read; of its
+        // lineage, its keys and reach, which the map keeps.
+        Leaf(const Leaf& source, NodePtr owner, std::shared_ptr<const LazyMap> map)
+            : Node(source)
+            , m_source(std::move(owner))
+            , m_map(std::move(map))
+            , m_lazy(true)
+        {
+            this->lineage = source.lineage;
+        }
+        // Never empty.
+        const std::vector<T>& items() const
+        {
+            if (m_lazy)
+                std::call_once(m_made, [this] { make(); });
+            return m_items;
+        }
+        std::vector<T>& items()
+        {
+            std::as_const(*this).items();
+            return m_items;
+        }
+        // The elements as they are, or for a chunk not yet made, those it is made from.
+        const std::vector<T>& itemsOfLineage() const
+        {
+            if (m_lazy && !m_isMade.load(std::memory_order_acquire))
+                return asLeaf(*m_source).itemsOfLineage();
+            return items();
         }
         void rekey()
         {
             this->lineage = newLineage();
             std::uint64_t keys = 0;
             double reach = -std::numeric_limits<double>::infinity();
-            for (const T& item : items) {
+            for (const T& item : m_items) {
                 keys |= keyBitOf(item);
                 reach = std::max(reach, reachOf(item));
             }
             this->keys = keys;
             this->reach = reach;
         }
+
+    private:
+        void make() const
+        {
+            const std::vector<T>& from = asLeaf(*m_source).items();
+            m_items.reserve(from.size());
+            for (const T& item : from)
+                m_items.push_back(m_map->changes(item) ? m_map->map(item) : item);
+            // The source stays held: a reader of its lineage may still be reading it.
+            m_isMade.store(true, std::memory_order_release);
+        }
+
+        mutable std::vector<T> m_items;
+        NodePtr m_source;
+        std::shared_ptr<const LazyMap> m_map;
+        bool m_lazy = false;
+        mutable std::once_flag m_made;
+        mutable std::atomic<bool> m_isMade{false};
     };
 
     struct Branch : Node {
@@ -662,7 +759,7 @@ private:
     {
         if (node.height == 0) {
             if (mayHold(node.keys, bits, many))
-                visit(start, std::span<const T>(asLeaf(node).items));
+                visit(start, std::span<const T>(asLeaf(node).items()));
             return;
         }
         const Branch& branch = asBranch(node);
@@ -677,7 +774,7 @@ private:
     static bool visitReaching(const Node& node, std::size_t start, double point, Visit& visit)
     {
         if (node.height == 0)
-            return !(node.reach > point) || visitGoesOn(visit, start, std::span<const T>(asLeaf(node).items));
+            return !(node.reach > point) || visitGoesOn(visit, start, std::span<const T>(asLeaf(node).items()));
         const Branch& branch = asBranch(node);
         for (std::size_t child = 0; child < branch.count; ++child) {
             if (branch.childReach[child] > point &&
@@ -740,7 +837,7 @@ private:
         if (&a == &b)
             return false;
         if (a.height == 0)
-            return !compare(std::span<const T>(asLeaf(a).items), std::span<const T>(asLeaf(b).items));
+            return !compare(std::span<const T>(asLeaf(a).items()), std::span<const T>(asLeaf(b).items()));
         const Branch& branchA = asBranch(a);
         const Branch& branchB = asBranch(b);
         for (std::size_t child = 0; child < branchA.count; ++child)
@@ -790,7 +887,7 @@ private:
         if (&node == other)
             return;
         if (node.height == 0) {
-            visit(start, std::span<const T>(asLeaf(node).items));
+            visit(start, std::span<const T>(asLeaf(node).items()));
             return;
         }
         const Branch& branch = asBranch(node);
@@ -820,7 +917,7 @@ private:
     static NodePtr mappedNode(const Node& node, Map& map)
     {
         if (node.height == 0) {
-            const std::vector<T>& old = asLeaf(node).items;
+            const std::vector<T>& old = asLeaf(node).items();
             std::vector<T> items;
             bool changed = false;
             for (std::size_t k = 0; k < old.size(); ++k) {
@@ -839,19 +936,53 @@ private:
             leaf->lineage = node.lineage;
             return NodePtr::adopt(leaf);
         }
-        const Branch& branch = asBranch(node);
+        return withChildrenMapped(asBranch(node), [&](const NodePtr& child) { return mappedNode(*child, map); });
+    }
+
+    // `branch` with each child for which `mapChild` gives a node replaced by it, of the
+    // branch's lineage: null when it gives none.
+    template <typename MapChild>
+    static NodePtr withChildrenMapped(const Branch& branch, MapChild&& mapChild)
+    {
         std::array<NodePtr, branching> children;
         bool changed = false;
         for (std::size_t child = 0; child < branch.count; ++child)
-            changed |= bool(children[child] = mappedNode(*branch.children[child], map));
+            changed |= bool(children[child] = mapChild(branch.children[child]));
         if (!changed)
             return nullptr;
         for (std::size_t child = 0; child < branch.count; ++child)
             if (!children[child])
                 children[child] = branch.children[child];
         auto* made = new Branch(std::span<NodePtr>(children.data(), branch.count));
-        made->lineage = node.lineage;
+        made->lineage = branch.lineage;
         return NodePtr::adopt(made);
+    }
+
+    // mappedLazily below the node `owner` holds: null when no element below it changes.
+    static NodePtr lazilyMappedNode(const NodePtr& owner, const std::shared_ptr<const LazyMap>& map)
+    {
+        const Node& node = *owner;
+        if (node.height == 0) {
+            const Leaf& leaf = asLeaf(node);
+            const std::vector<T>& items = leaf.items();
+            if (std::none_of(items.begin(), items.end(), [&](const T& item) { return map->changes(item); }))
+                return nullptr;
+            return NodePtr::adopt(new Leaf(leaf, owner, map));
+        }
+        return withChildrenMapped(asBranch(node),
+                                  [&](const NodePtr& child) { return lazilyMappedNode(child, map); });
+    }
+
+    template <typename Visit>
+    static void visitLineage(const Node& node, std::size_t start, Visit& visit)
+    {
+        if (node.height == 0) {
+            visit(start, std::span<const T>(asLeaf(node).itemsOfLineage()));
+            return;
+        }
+        const Branch& branch = asBranch(node);
+        for (std::size_t child = 0; child < branch.count; ++child)
+            visitLineage(*branch.children[child], start + branch.start(child), visit);
     }
 
     // The elements of a list not yet read from one end: whole subtrees, and the part of a
@@ -879,7 +1010,7 @@ private:
             const Node* node = pieces_.back().node;
             pieces_.pop_back();
             if (node->height == 0) {
-                pieces_.push_back({nullptr, std::span<const T>(asLeaf(*node).items)});
+                pieces_.push_back({nullptr, std::span<const T>(asLeaf(*node).items())});
                 return;
             }
             const Branch& branch = asBranch(*node);
@@ -982,11 +1113,11 @@ private:
             node = branch.children[child].get();
         }
         auto& leaf = static_cast<Leaf&>(*node);
-        if (first + count > start + leaf.items.size())
+        if (first + count > start + leaf.items().size())
             return false;
         // See mutate.
         std::atomic_thread_fence(std::memory_order_acquire);
-        std::move(items.begin(), items.end(), leaf.items.begin() + static_cast<std::ptrdiff_t>(first - start));
+        std::move(items.begin(), items.end(), leaf.items().begin() + static_cast<std::ptrdiff_t>(first - start));
         leaf.rekey();
         while (depth > 0)
             path[--depth]->rekey();
@@ -1000,7 +1131,7 @@ private:
                                    bool root)
     {
         if (node.height == 0) {
-            const std::vector<T>& old = asLeaf(node).items;
+            const std::vector<T>& old = asLeaf(node).items();
             const std::size_t size = old.size() - count + items.size();
             if (size > chunkCapacity || size < (root ? 1 : chunkCapacity / 2))
                 return nullptr;
@@ -1066,8 +1197,8 @@ private:
         if (left.height == 0) {
             std::vector<T> run;
             run.reserve(left.size + right.size);
-            run.insert(run.end(), asLeaf(left).items.begin(), asLeaf(left).items.end());
-            run.insert(run.end(), asLeaf(right).items.begin(), asLeaf(right).items.end());
+            run.insert(run.end(), asLeaf(left).items().begin(), asLeaf(left).items().end());
+            run.insert(run.end(), asLeaf(right).items().begin(), asLeaf(right).items().end());
             appendLeaves(out, run);
             return;
         }
@@ -1106,7 +1237,7 @@ private:
     static void replaceIn(const Node& node, std::size_t first, std::size_t count, std::vector<T>& items, Nodes& out)
     {
         if (node.height == 0) {
-            const std::vector<T>& old = asLeaf(node).items;
+            const std::vector<T>& old = asLeaf(node).items();
             std::vector<T> run;
             run.reserve(old.size() - count + items.size());
             run.insert(run.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(first));
