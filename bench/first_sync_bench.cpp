@@ -21,9 +21,10 @@
 // Each named executable is run in turn, once per round, so a build before a change and
 // one after it meet the same machine load. Per run it prints the wall time from the
 // sign-in press to the pass's end (the last answer applied and the process idle), the
-// time to the first home tile, the sync requests, the peak resident memory, the resident
-// memory 5 s after the pass, and the largest size the write-ahead log reached; then the
-// median and the spread (lowest to highest) of each executable's runs. The stand-in
+// time to the first home tile (looked for every 10 ms or so), the sync requests, the
+// peak resident memory, the resident memory 5 s after the pass, and the largest size the
+// write-ahead log reached; then the median and the spread (lowest to highest) of each
+// executable's runs. The stand-in
 // answers on this process's server threads: their processor time over the sync is printed
 // beside it (the stand-in's own share of the wall time, the rest being the application's
 // and the waits between them), with when its first and last sync answers began and the
@@ -393,7 +394,6 @@ public:
         figures.beforeSyncMappings = beforeMappings;
         long long lastTicks = -1;
         qint64 lastBusy = 0;
-        qint64 lastTileLook = 0;
         qint64 lastWholeLook = 0;
         for (;;) {
             app_.pump();
@@ -419,8 +419,10 @@ public:
                 lastTicks = ticks;
                 lastBusy = now;
             }
-            if (figures.firstTileSeconds < 0 && now - lastTileLook > 100) {
-                lastTileLook = now;
+            // Looked for on every turn (about every 10 ms): looked for every 100 ms, the
+            // figure came out up to 0.1 s late, where a big page's tile shows some 15 ms
+            // after its commit.
+            if (figures.firstTileSeconds < 0) {
                 if (app_.drive({{"command", "find"}, {"identifier", firstTile}}).value("ok", false))
                     figures.firstTileSeconds = double(now) / 1000.0;
             }

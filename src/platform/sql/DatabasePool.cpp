@@ -231,9 +231,9 @@ private:
         self->walFrames_ = frames;
         if (frames < defaultAutocheckpointFrames)
             return SQLITE_OK;
-        // A write that alone put more than the hold bound in the log has boundLog empty it
-        // once the observations heard of it; a copy here would keep them waiting for it.
-        if (added * self->pageSize_ > DatabasePool::logHoldBytes) {
+        // A write that alone put more than the bound in the log has boundLog empty it once
+        // the observations heard of it; a copy here would keep them waiting for it.
+        if (added * self->pageSize_ > DatabasePool::logBoundBytes) {
             self->largeWrite_ = true;
             return SQLITE_OK;
         }
@@ -270,7 +270,8 @@ private:
 
     // A write that leaves the write-ahead log larger than logBoundBytes empties it (a
     // truncating checkpoint) before the observations hear of it, or just after they heard
-    // for a write that alone put more than logHoldBytes in it (runWrite says why). Readers that keep
+    // for a write that alone put more than logBoundBytes in it (runWrite says why), holding
+    // new reads back then as past three times the bound. Readers that keep
     // reading older states keep SQLite's own checkpoints from ever finishing, and the log
     // would grow by every write (a first sync of a large library: hundreds of MB beside
     // a database of tens). While a reader is in an older state the checkpoint gives up
@@ -280,12 +281,15 @@ private:
     // between the checkpoint's tries, on a slow machine for the whole wait, and the log
     // would pass the bound by as much as the writes meanwhile. Never fails the write that
     // led here.
-    void boundLog()
+    void boundLog(bool afterLargeWrite = false)
     {
         const std::int64_t bytes = walFrames_ * pageSize_;
         if (bytes <= DatabasePool::logBoundBytes)
             return;
-        const bool holding = bytes > DatabasePool::logHoldBytes;
+        // After a large write the reads in progress are mostly the observations' own, on
+        // the newest state: waiting for them is short, and without it they would keep the
+        // log from being emptied until some later write.
+        const bool holding = bytes > DatabasePool::logHoldBytes || afterLargeWrite;
         const auto deadline = std::chrono::steady_clock::now() + walBoundWait;
         if (holding) {
             runtime::UniqueLock lock(mutex_);
@@ -364,9 +368,9 @@ private:
         }
         largeWrite_ = false;
         auto completion = job(writer_.get(), nullptr);
-        // The log of a write that alone put more than the hold bound in it is emptied after
-        // the observations hear of the commit: copying it back takes a while (a first
-        // sync's big page: ~85 MB, 0.15-0.2 s), and the reads they start now are the reads
+        // The log of a write that alone put more than the bound in it is emptied after the
+        // observations hear of the commit: copying it back takes a while (a first sync's
+        // big page: ~85 MB, 0.15-0.2 s), and the reads they start now are the reads
         // boundLog waits for before it holds the rest, so what a screen shows of the write
         // need not wait for the copy. A log grown so by many small writes (pages of rows
         // while screens read each one) is emptied first as before: there the writer would
@@ -381,7 +385,7 @@ private:
                 observer->databaseDidCommit(changes);
         }
         if (emptiesAfterObservations)
-            boundLog();
+            boundLog(true);
         // Before the caller goes on, so that what it asks next finds the cache let go.
         if (queuedWrites_ == 0)
             writer_->releaseCachedPagesBeyond(keptCachedPageBytes);
@@ -501,7 +505,7 @@ private:
     // Touched only on the writer's thread (after openWriter).
     std::unique_ptr<Connection> writer_;
     std::int64_t walFrames_ = 0;
-    // Set by walCommitted for a write that alone put more than the hold bound in the log.
+    // Set by walCommitted for a write that alone put more than the bound in the log.
     bool largeWrite_ = false;
     std::int64_t pageSize_ = 4096;
 

@@ -53,9 +53,9 @@
 // reads wait while the writer waits up to a second for the reads in progress to end, so
 // readers that keep reading older states cannot grow it further, however the threads
 // are timed; only a read that lasts longer than that lets it pass. A write that alone
-// puts more than `logHoldBytes` in the log has its observations hear of it before the
-// log is emptied (their reads among those waited for), so that what they show does not
-// wait for the copy.
+// puts more than `logBoundBytes` in the log has its observations hear of it before the
+// log is emptied (their reads among those waited for, as past `logHoldBytes`), so that
+// what they show does not wait for the copy.
 //
 // A connection that has nothing more to run lets its cached pages go once they are more
 // than a small read's (256 KB), before the access's caller goes on: SQLite keeps up to

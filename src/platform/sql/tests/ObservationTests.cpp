@@ -836,15 +836,23 @@ TEST_F(ObservationTest, TheNewestReadIsDeliveredLastWhenAnOlderOneHandsItsValueO
     HeldNames::hook = nullptr;
 }
 
-// A write that leaves the log past its hold bound (a first sync's big page) is fetched
-// by the observations before the log is copied back into the database: the copy is as
-// large as the write and would only delay what a screen shows of it. The log is emptied
-// once their reads end all the same.
-TEST_F(ObservationTest, AWritePastTheLogsHoldBoundIsFetchedBeforeTheLogIsEmptied)
+// A write that alone leaves the log past its bound (a first sync's big page, of 50,000
+// rows or of 99,000) is fetched by the observations before the log is copied back into
+// the database: the copy is as large as the write and would only delay what a screen
+// shows of it. The log is emptied once their reads end all the same.
+TEST_F(ObservationTest, AWriteThatAlonePassesTheLogsBoundIsFetchedBeforeTheLogIsEmptied)
 {
-    constexpr int kBlobs = 110;
-    constexpr qsizetype kBlob = 512 * 1024; // 55 MB in all, past the 48 MB hold bound
-    static_assert(kBlobs * kBlob > DatabasePool::logHoldBytes);
+    constexpr qsizetype kBlob = 512 * 1024;
+    struct Case {
+        int blobs;
+        const char* what;
+    };
+    const Case cases[] = {
+        {40, "20 MB: past the bound, under the hold bound"},
+        {110, "55 MB: past the hold bound"},
+    };
+    static_assert(40 * kBlob > DatabasePool::logBoundBytes && 40 * kBlob < DatabasePool::logHoldBytes);
+    static_assert(110 * kBlob > DatabasePool::logHoldBytes);
     write("CREATE TABLE big (v BLOB)");
     const QString log = path("observed.sqlite") + "-wal";
     auto logAtFetch = std::make_shared<std::atomic<std::int64_t>>(-1);
@@ -857,15 +865,20 @@ TEST_F(ObservationTest, AWritePastTheLogsHoldBoundIsFetchedBeforeTheLogIsEmptied
     auto token = observation.start(pool, recorder.onChange(), recorder.onError());
     ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
 
-    runTask([this]() -> Task<void> {
-        co_await pool->write([](Connection& db) {
-            for (int i = 0; i < kBlobs; ++i)
-                db.execute("INSERT INTO big (v) VALUES (?)", {QByteArray(kBlob, char('a' + i % 26))});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runTask([this, &c]() -> Task<void> {
+            co_await pool->write([&c](Connection& db) {
+                db.execute("DELETE FROM big");
+                for (int i = 0; i < c.blobs; ++i)
+                    db.execute("INSERT INTO big (v) VALUES (?)", {QByteArray(kBlob, char('a' + i % 26))});
+            });
         });
-    });
-    ASSERT_TRUE(runUntil([&] { return !recorder.values.empty() && recorder.values.back() == Names{"110"}; }));
-    EXPECT_GT(logAtFetch->load(), DatabasePool::logHoldBytes);
-    EXPECT_EQ(QFileInfo(log).size(), 0) << "the log was not emptied after the fetch";
+        const Names expected{QString::number(c.blobs)};
+        ASSERT_TRUE(runUntil([&] { return !recorder.values.empty() && recorder.values.back() == expected; }));
+        EXPECT_GT(logAtFetch->load(), c.blobs * kBlob) << "the log was emptied before the fetch";
+        EXPECT_EQ(QFileInfo(log).size(), 0) << "the log was not emptied after the fetch";
+    }
     EXPECT_TRUE(recorder.errors.empty());
 }
 
