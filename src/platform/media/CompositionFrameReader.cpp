@@ -310,34 +310,77 @@ SourceFrames CompositionFrameReader::framesNear(const MediaTime& time, const Med
     return framesAt(inside ? landed : time);
 }
 
+std::optional<CompositionFrameReader::CutAhead> CompositionFrameReader::cutAhead(const CompositionTrack& track,
+                                                                              const MediaTime& time,
+                                                                              const MediaTime& ahead) const
+{
+    const auto& segments = track.segments();
+    auto next = std::upper_bound(segments.begin(), segments.end(), time,
+                                 [](const MediaTime& t, const CompositionTrackSegment& s) {
+                                     return t < s.timeMapping.target.start;
+                                 });
+    while (next != segments.end() && next->isEmpty())
+        ++next;
+    if (next == segments.end() || next->timeMapping.target.start > time + ahead)
+        return std::nullopt;
+    const MediaTime cut = next->timeMapping.target.start;
+    const auto ids = trackIDsAt(cut);
+    const auto source = sourceTimeAt(track, cut);
+    if (std::find(ids.begin(), ids.end(), track.trackID()) == ids.end() || !source || !source->first)
+        return std::nullopt;
+    // A cut that goes on where the one before it ends in the same source is read on to.
+    if (next != segments.begin()) {
+        const CompositionTrackSegment& before = *std::prev(next);
+        if (!before.isEmpty() && before.sourceTrack == next->sourceTrack
+            && before.timeMapping.source.end() == next->timeMapping.source.start
+            && before.timeMapping.source.duration == before.timeMapping.target.duration)
+            return std::nullopt;
+    }
+    return CutAhead{&*next, source->first, source->second};
+}
+
+std::optional<CompositionFrameReader::CutLeft> CompositionFrameReader::leftToNextCut(const MediaTime& time,
+                                                                                   const MediaTime& ahead) const
+{
+    std::optional<CutLeft> result;
+    for (const auto& track : composition_->tracks(MediaType::video)) {
+        const auto next = cutAhead(*track, time, ahead);
+        if (!next)
+            continue;
+        const MediaTime cut = next->segment->timeMapping.target.start;
+        runtime::MutexLock lock(mutex_);
+        // The reader readied for the cut reads it; else whichever of the source's gets
+        // there soonest would. A source none has open yet is not weighed.
+        std::optional<MediaTime> left;
+        const auto readied = readied_.find(track->trackID());
+        const auto found = readers_.find(track->trackID());
+        if (readied != readied_.end() && readied->second.cut == cut) {
+            left = readied->second.reader->reader->leftToDecode(next->sourceTime);
+        } else if (found != readers_.end()) {
+            for (const auto& reader : found->second) {
+                if (reader->source != next->source)
+                    continue;
+                const MediaTime here = reader->reader->leftToDecode(next->sourceTime);
+                if (!left || here < *left)
+                    left = here;
+            }
+        }
+        if (left && (!result || cut < result->cut || (cut == result->cut && *left > result->left)))
+            result = CutLeft{cut, *left};
+    }
+    return result;
+}
+
 bool CompositionFrameReader::prepareNextCut(const MediaTime& time, const MediaTime& ahead)
 {
     if (cancelled_.load())
         throw runtime::CancellationError();
     bool working = false;
     for (const auto& track : composition_->tracks(MediaType::video)) {
-        const auto& segments = track->segments();
-        auto next = std::upper_bound(segments.begin(), segments.end(), time,
-                                     [](const MediaTime& t, const CompositionTrackSegment& s) {
-                                         return t < s.timeMapping.target.start;
-                                     });
-        while (next != segments.end() && next->isEmpty())
-            ++next;
-        if (next == segments.end() || next->timeMapping.target.start > time + ahead)
+        const auto next = cutAhead(*track, time, ahead);
+        if (!next)
             continue;
-        const MediaTime cut = next->timeMapping.target.start;
-        const auto ids = trackIDsAt(cut);
-        const auto source = sourceTimeAt(*track, cut);
-        if (std::find(ids.begin(), ids.end(), track->trackID()) == ids.end() || !source || !source->first)
-            continue;
-        // A cut that goes on where the one before it ends in the same source is read on to.
-        if (next != segments.begin()) {
-            const CompositionTrackSegment& before = *std::prev(next);
-            if (!before.isEmpty() && before.sourceTrack == next->sourceTrack
-                && before.timeMapping.source.end() == next->timeMapping.source.start
-                && before.timeMapping.source.duration == before.timeMapping.target.duration)
-                continue;
-        }
+        const MediaTime cut = next->segment->timeMapping.target.start;
         const TrackID id = track->trackID();
         Reader* chosen = nullptr;
         const Reader* serving = nullptr;
@@ -358,8 +401,8 @@ bool CompositionFrameReader::prepareNextCut(const MediaTime& time, const MediaTi
                     readingNext = candidate;
             }
             for (auto& reader : readers_[id]) {
-                if (reader.get() != serving && reader.get() != readingNext && reader->source == source->first
-                    && (!chosen || reader->reader->reaches(source->second)))
+                if (reader.get() != serving && reader.get() != readingNext && reader->source == next->source
+                    && (!chosen || reader->reader->reaches(next->sourceTime)))
                     chosen = reader.get();
             }
             if (chosen)
@@ -369,13 +412,13 @@ bool CompositionFrameReader::prepareNextCut(const MediaTime& time, const MediaTi
         if (!chosen && (options_.readersPerTrack < 2 || (readingNext && options_.readersPerTrack < 3)))
             continue;
         if (!chosen)
-            chosen = &openReader(id, source->first, serving);
+            chosen = &openReader(id, next->source, serving);
         {
             runtime::MutexLock lock(mutex_);
             readied_[id] = Readied{chosen, cut};
         }
-        chosen->reader->setDrawnEvery(drawnStepIn(&*next));
-        working = !chosen->reader->prepare(source->second) || working;
+        chosen->reader->setDrawnEvery(drawnStepIn(next->segment));
+        working = !chosen->reader->prepare(next->sourceTime) || working;
     }
     return working;
 }

@@ -96,6 +96,17 @@ public:
     // sought and decoded up to only as its time comes. False when nothing is left to
     // ready. Same thread as framesAt; throws as framesAt.
     bool prepareNextCut(const MediaTime& time, const MediaTime& ahead);
+    // The first cut that follows `time` within `ahead` and has a picture to ready (as
+    // prepareNextCut finds it), with how much of its source is still to be decoded
+    // before its first picture comes out (VideoTrackReader::leftToDecode, through the
+    // reader readied for it, else the one of its source that gets there soonest; the
+    // most over the tracks cut there). None when no such cut lies ahead, or no reader
+    // of its source is open. Same thread as framesAt.
+    struct CutLeft {
+        MediaTime cut;
+        MediaTime left;
+    };
+    std::optional<CutLeft> leftToNextCut(const MediaTime& time, const MediaTime& ahead) const;
 
     // Whether every track's reader decodes only the pictures others refer to
     // (VideoTrackReader::setDecodingFewer), readers opened later too. With `drawnEvery`,
@@ -130,6 +141,15 @@ private:
     // The drawn times' step in the segment's source (setDecodingFewer); invalid for none.
     MediaTime drawnStepIn(const CompositionTrackSegment* segment) const;
     AssetTrackPtr standInFor(const AssetTrack& source) const;
+    // The segment of the track's next cut within `ahead` of `time` that has a first
+    // picture to ready, with its source and source time there.
+    struct CutAhead {
+        const CompositionTrackSegment* segment;
+        AssetTrackPtr source;
+        MediaTime sourceTime;
+    };
+    std::optional<CutAhead> cutAhead(const CompositionTrack& track, const MediaTime& time,
+                                     const MediaTime& ahead) const;
     // The track's reader of `source` that reaches `sourceTime` soonest (the one readied for
     // a cut once `time` is in it, else the one used last), opened when there is none.
     VideoTrackReader& readerFor(TrackID trackID, const AssetTrackPtr& source, const MediaTime& sourceTime,

@@ -791,6 +791,25 @@ struct VideoTrackReader::State {
 
     bool reaches(std::int64_t ticks) const { return cached(ticks) || canDecodeOnTo(ticks); }
 
+    // The stretch of the track decoding still goes through before the picture at `ticks`
+    // comes out: from where it stands when it reads on there, else from the key frame a
+    // seek lands on (the stream's start when the index places none).
+    std::int64_t leftToDecode(std::int64_t ticks) const
+    {
+        if (cached(ticks))
+            return 0;
+        std::int64_t from = streamStart();
+        const bool readsOn = canDecodeOnTo(ticks);
+        if (readsOn && decodedUpTo) {
+            from = *decodedUpTo;
+        } else if (!readsOn || !atStreamStart) {
+            const int key = av_index_search_timestamp(stream, demuxed(ticks), AVSEEK_FLAG_BACKWARD);
+            if (const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(stream, key) : nullptr)
+                from = onTimeline(entry->timestamp);
+        }
+        return std::max<std::int64_t>(ticks - from, 0);
+    }
+
     // As frameAt decodes toward a time, one picture at a time, handing nothing out: what
     // it leaves in `pending` is what frameAt would find there.
     bool prepare(const MediaTime& time)
@@ -1007,6 +1026,11 @@ bool VideoTrackReader::reaches(const MediaTime& time) const
 }
 
 bool VideoTrackReader::prepare(const MediaTime& time) { return state_->prepare(time); }
+
+MediaTime VideoTrackReader::leftToDecode(const MediaTime& time) const
+{
+    return state_->timeOf(state_->leftToDecode(state_->ticksOf(time)));
+}
 
 void VideoTrackReader::setDecodingFewer(bool fewer) { state_->setDecodingFewer(fewer); }
 

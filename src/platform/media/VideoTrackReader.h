@@ -136,6 +136,11 @@ public:
     // decode that a step could do.
     // Throws as frameAt.
     bool prepare(const MediaTime& time);
+    // How much of the track decoding still goes through before the picture at `time`
+    // comes out: from where it stands when reading on reaches it, else from the key frame
+    // a seek lands on; zero for a picture kept. What a player weighs against the time
+    // left before it must show that picture.
+    MediaTime leftToDecode(const MediaTime& time) const;
 
     // While set, pictures nothing refers to are not decoded at all (H.264 and HEVC
     // leave their packets out, other codecs skip them in the decoder): a reader slower

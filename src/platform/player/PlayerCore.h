@@ -73,6 +73,9 @@ inline const media::MediaTime kReadyCutsAhead(2, 1);
 // holds steps back: a step ten frames dear is tried again about six pictures on, when
 // the output holds four.
 inline constexpr double kReadyingStepAging = 0.8;
+// The readying steps whose pace (source time decoded toward a cut, against the time
+// they took) is weighed, but the dearest: one step may be as dear as ten frames.
+inline constexpr int kReadyingPaceSteps = 10;
 
 inline media::MediaTime fromDuration(runtime::Clock::Duration duration)
 {

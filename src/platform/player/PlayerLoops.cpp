@@ -97,6 +97,30 @@ void Player::Core::videoLoop()
     // pictures queued outlast it.
     // Before the first, two frames (a 4K key frame on a machine that barely keeps up).
     std::optional<double> readyingStep;
+    // How fast readying a cut goes on this item: for each of the last steps, the source
+    // time it decoded toward the cut and what it took, in seconds.
+    struct ReadyingStep {
+        double source = 0;
+        double spent = 0;
+    };
+    std::deque<ReadyingStep> readyingPace;
+    // The seconds of the clock that decoding a second of source toward a cut takes at
+    // that pace, all steps but the dearest; none until enough were taken.
+    const auto readyingCost = [&]() -> std::optional<double> {
+        if (static_cast<int>(readyingPace.size()) < kReadyingPaceSteps)
+            return std::nullopt;
+        double source = 0;
+        double spent = 0;
+        ReadyingStep dearest;
+        for (const ReadyingStep& step : readyingPace) {
+            source += step.source;
+            spent += step.spent;
+            if (step.spent > dearest.spent)
+                dearest = step;
+        }
+        source -= dearest.source;
+        return source > 0 ? std::optional((spent - dearest.spent) / source) : std::nullopt;
+    };
 
     // Any frame from `before` ahead of the time to `after` past it will do, when given (a
     // tolerant seek's window; a picture to skip ahead to).
@@ -186,6 +210,7 @@ void Player::Core::videoLoop()
                 composer.reset();
                 failed = false;
                 readyingStep.reset();
+                readyingPace.clear();
                 composition = job.composition;
                 videoComposition = job.videoComposition;
                 standIns = job.standIns;
@@ -313,14 +338,23 @@ void Player::Core::videoLoop()
         for (bool readying = !readyingFailed;
              readying && videoOutput->queuedCount() >= ahead && !isStale() && outlastsAStep();) {
             const auto stepStart = clock->now();
+            std::optional<media::CompositionFrameReader::CutLeft> before;
+            std::optional<media::CompositionFrameReader::CutLeft> after;
             try {
+                before = reader->leftToNextCut(next, kReadyCutsAhead);
                 readying = reader->prepareNextCut(next, kReadyCutsAhead);
+                after = reader->leftToNextCut(next, kReadyCutsAhead);
             } catch (const std::exception&) {
                 readying = false;
                 readyingFailed = true;
             }
             const double step = std::chrono::duration<double>(clock->now() - stepStart).count();
             readyingStep = std::max(step, readyingStep.value_or(0) * 0.75);
+            if (before && after && before->cut == after->cut && before->left > media::MediaTime::zero()) {
+                readyingPace.push_back({std::max((before->left - after->left).seconds(), 0.0), step});
+                if (static_cast<int>(readyingPace.size()) > kReadyingPaceSteps)
+                    readyingPace.pop_front();
+            }
         }
         if (!videoOutput->waitForRoom(handled, isStale))
             continue;
@@ -360,6 +394,29 @@ void Player::Core::videoLoop()
                         skipAhead = Window{media::MediaTime::zero(), kSkipAheadWindow};
                 }
                 lastCatchUp = next;
+            }
+        }
+        // Already leaving out every picture it may, a cut coming up whose first picture
+        // its readying, at the pace it has gone, reaches by its time only given every
+        // moment from now on: the pictures left before it are dropped, the one on screen
+        // standing for them, and the cut is read now, so that it shows with its sound.
+        // Drawn late instead, it would be behind its sound, and the pictures decoded to
+        // catch up would be needed anyway. A cut that would come late even so is left to
+        // the reads: the pictures before it would stand still for nothing.
+        const auto readyingCosts = fewer == Fewer::unreferenced ? readyingCost() : std::nullopt;
+        if (readyingCosts) {
+            if (const auto reading = videoOutput->lastReading(); reading && reading->playing) {
+                const media::MediaTime now = reading->time + fromDuration(clock->now() - reading->at);
+                const auto cut = reader->leftToNextCut(next, kReadyCutsAhead);
+                if (cut && cut->cut > next && cut->left > media::MediaTime::zero()) {
+                    const double needs = cut->left.seconds() * *readyingCosts;
+                    const double lands = now.seconds() + needs;
+                    const double due = cut->cut.seconds();
+                    if (lands + frameDuration.seconds() >= due && lands <= due) {
+                        next = cut->cut;
+                        skipAhead.reset();
+                    }
+                }
             }
         }
         const auto composeStart = clock->now();

@@ -547,10 +547,29 @@ TEST_F(VideoReaderTest, aCutReadiedAheadIsReadWithoutADecodeAndLeavesTheCutBefor
         ASSERT_EQ(numberAt(frame), frame);
     // Not within reach yet: nothing to ready.
     EXPECT_FALSE(reader.prepareNextCut(frames30(10), frames30(10)));
+    EXPECT_FALSE(reader.leftToNextCut(frames30(10), frames30(10)));
+    // Before readying, the source from the key frame at 40 up to 75 is left to decode
+    // (from its decoding time, as the index holds it: up to the three pictures held
+    // back before it earlier); each step leaves less, none once the cut's picture is
+    // decoded.
+    const auto left = [&] {
+        const auto cut = reader.leftToNextCut(frames30(10), MediaTime(1, 1));
+        EXPECT_TRUE(cut);
+        EXPECT_EQ(cut ? cut->cut : MediaTime::invalid(), frames30(30));
+        return cut ? std::lround(cut->left.seconds() * 30) : -1;
+    };
+    long before = left();
+    EXPECT_GE(before, 35);
+    EXPECT_LE(before, 38);
     int steps = 0;
-    while (reader.prepareNextCut(frames30(10), MediaTime(1, 1)))
+    while (reader.prepareNextCut(frames30(10), MediaTime(1, 1))) {
         ASSERT_LT(++steps, 100);
+        const long now = left();
+        EXPECT_LE(now, before);
+        before = now;
+    }
     EXPECT_GT(steps, 0);
+    EXPECT_EQ(left(), 0);
     // The first cut reads on undisturbed, and the second's first picture was decoded.
     for (int frame = 11; frame < 30; ++frame)
         ASSERT_EQ(numberAt(frame), frame);
@@ -562,6 +581,7 @@ TEST_F(VideoReaderTest, aCutReadiedAheadIsReadWithoutADecodeAndLeavesTheCutBefor
     for (int frame = 31; frame <= 35; ++frame)
         ASSERT_EQ(numberAt(frame), 75 + frame - 30);
     EXPECT_FALSE(reader.prepareNextCut(frames30(35), MediaTime(1, 1)));
+    EXPECT_FALSE(reader.leftToNextCut(frames30(35), MediaTime(1, 1)));
     EXPECT_EQ(numberAt(38), 83);
 }
 

@@ -98,6 +98,19 @@ protected:
         return item;
     }
 
+    // The movie from its start up to `cut`, then from its picture `picture` (at 30 fps)
+    // for `length`.
+    static std::shared_ptr<media::PlayerItem> cutInto(const QString& movie, MediaTime cut, int picture,
+                                                      MediaTime length)
+    {
+        auto composition = std::make_shared<media::Composition>();
+        const auto video = test::firstTrack(movie, media::MediaType::video);
+        const auto track = composition->addMutableTrack(media::MediaType::video);
+        track->insertTimeRange({MediaTime::zero(), cut}, video, MediaTime::zero());
+        track->insertTimeRange({MediaTime(picture, 30), length}, video, cut);
+        return std::make_shared<media::PlayerItem>(composition);
+    }
+
     static QImage shownImage(const Player& player)
     {
         const auto frame = player.videoOutput()->currentFrame();
@@ -851,11 +864,6 @@ TEST_F(PlayerTest, AStallOnceOnASourceThatKeepsUpLeavesNoPictureOutAfter)
 // than a frame, the cut's pictures their own.
 TEST_F(PlayerTest, ACutIntoTheMiddleOfASlowSourceIsReadiedAheadAndShowsOnTime)
 {
-    auto composition = std::make_shared<media::Composition>();
-    const auto video = test::firstTrack(path("numbered.mp4"), media::MediaType::video);
-    const auto track = composition->addMutableTrack(media::MediaType::video);
-    track->insertTimeRange({MediaTime::zero(), seconds(1)}, video, MediaTime::zero());
-    track->insertTimeRange({MediaTime(57, 30), seconds(1)}, video, seconds(1));
     double worst = 0;
     int cutPictures = 0;
     const auto look = [&](const Player& player) {
@@ -869,7 +877,7 @@ TEST_F(PlayerTest, ACutIntoTheMiddleOfASlowSourceIsReadiedAheadAndShowsOnTime)
             EXPECT_EQ(shownNumber(player), own) << "at " << frame->time.seconds() << " s";
         }
     };
-    playOnSlowDecoder(std::make_shared<media::PlayerItem>(composition),
+    playOnSlowDecoder(cutInto(path("numbered.mp4"), seconds(1), 57, seconds(1)),
                       std::chrono::nanoseconds(1'000'000'000LL * 6 / 10 / 30), seconds(1.5), look);
     EXPECT_GT(cutPictures, 0);
     EXPECT_LE(worst, 1.0 / 30 + 1e-6) << "the picture on screen lagged the clock by " << worst * 1000 << " ms";
@@ -932,6 +940,43 @@ TEST_F(PlayerTest, OneDearReadyingStepDoesNotStopCutsBeingReadiedLater)
         std::make_shared<media::PlayerItem>(composition),
         [&](int picture) { return picture == 6 ? 10 * frame : 6 * frame / 10; },
         seconds(2), look);
+    EXPECT_GT(cutPictures, 0);
+    EXPECT_LE(worst, 1.0 / 30 + 1e-6) << "the picture on screen lagged the clock by " << worst * 1000 << " ms";
+}
+
+// A source in one long group of pictures, cut at 2 s to source picture 100, its first
+// pictures costing 1.5 frames each to decode (so every picture nothing refers to is left
+// out), the rest 0.4: readying the cut between the first cut's pictures does not reach
+// it by its time. The first cut's last pictures are dropped instead, the one on screen
+// standing for them, and the cut shows with its sound, each picture its own; drawn
+// late, the picture on screen lagged its sound by 240 ms.
+TEST_F(PlayerTest, ACutItsReadyingCannotReachInTimeDropsThePicturesBeforeIt)
+{
+    media::testing::writeTestMedia(path("one-group.mp4"), {.frameCount = 150,
+                                                           .frameNumberBars = true,
+                                                           .h264 = true,
+                                                           .maxBFrames = 2,
+                                                           .gopSize = 150});
+    double worst = 0;
+    int cutPictures = 0;
+    const auto look = [&](const Player& player) {
+        const auto frame = player.videoOutput()->currentFrame();
+        ASSERT_TRUE(frame);
+        if (player.currentTime() < seconds(2 + 1.0 / 30))
+            return;
+        worst = std::max(worst, (player.currentTime() - frame->time).seconds());
+        if (frame->time >= seconds(2)) {
+            ++cutPictures;
+            // Its own picture, or one a picture nothing refers to stood in for.
+            const int own = 100 + static_cast<int>(std::lround((frame->time - seconds(2)).seconds() * 30));
+            EXPECT_LE(shownNumber(player), own) << "at " << frame->time.seconds() << " s";
+            EXPECT_GE(shownNumber(player), own - 2) << "at " << frame->time.seconds() << " s";
+        }
+    };
+    const std::chrono::nanoseconds frame(1'000'000'000LL / 30);
+    playOnSlowDecoder(
+        cutInto(path("one-group.mp4"), seconds(2), 100, seconds(1)),
+        [&](int picture) { return picture < 20 ? 3 * frame / 2 : 4 * frame / 10; }, seconds(2.5), look);
     EXPECT_GT(cutPictures, 0);
     EXPECT_LE(worst, 1.0 / 30 + 1e-6) << "the picture on screen lagged the clock by " << worst * 1000 << " ms";
 }
