@@ -56,6 +56,12 @@ inline QString createdAt(int video)
     return QDateTime(QDate(2025, 6, 1), QTime(0, 0), Qt::UTC).addSecs(-60 * qint64(video)).toString(Qt::ISODate);
 }
 
+// The page cache the library's writer has for each write (`SyncDatabaseFiles::openPool`).
+// With SQLite's own 2 MB the insert spilled its pages to the log and read them back: 75,000
+// rows took 6.4 times as long as 25,000, and the application, with its larger cache,
+// synced them in half the anchor's time.
+constexpr std::int64_t kWriterCacheBytes = 64 * 1024 * 1024;
+
 // Writes videos [firstVideo, firstVideo + videos) and clips [firstClip, firstClip + clips)
 // straight into the library file at `path`, in one transaction, as synced rows: clip `clip`
 // belongs to video clip % totalVideos and shares its date.
@@ -63,6 +69,7 @@ inline void insertRows(const QString& path, int firstVideo, int videos, int tota
 {
     auto db = sql::Connection::open(path);
     db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    db->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kWriterCacheBytes / 1024));
     db->inTransaction(sql::TransactionKind::immediate, [&] {
         auto project = db->prepare(QStringLiteral(
             "INSERT INTO project (id, name, createdAt, isDeleted, nameEdited, scriptEdited, folderEdited, version) "
