@@ -18,6 +18,8 @@ SheetTextField::SheetTextField(Look look, QWidget* parent) : InsetTextField(pare
     setAttribute(Qt::WA_TranslucentBackground);
     setClearButtonMode(ui::TextFieldViewMode::whileEditing);
     setReturnKeyType(ui::ReturnKeyType::done);
+    // The ring runs inside the rounded fill, not round the square bounds.
+    setFocusRingRadius(look_.cornerRadius);
     applyLook();
     ui::registerForTraitChanges(this,
                                 ui::Trait::userInterfaceStyle | ui::Trait::accessibilityContrast |

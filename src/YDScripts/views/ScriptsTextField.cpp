@@ -17,6 +17,8 @@ ScriptsTextField::ScriptsTextField(Look look) : look_(std::move(look))
     setAutoFillBackground(false);
     setClearButtonMode(ui::TextFieldViewMode::whileEditing);
     setReturnKeyType(ui::ReturnKeyType::done);
+    // The ring runs inside the rounded fill, not round the square bounds.
+    setFocusRingRadius(look_.cornerRadius);
     applyLook();
     ui::registerForTraitChanges(this,
                                 ui::Trait::userInterfaceStyle | ui::Trait::accessibilityContrast

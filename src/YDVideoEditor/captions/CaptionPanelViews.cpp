@@ -4,6 +4,7 @@
 #include "edit-model/YDVideoEditModel/values/EditColor.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/parts/FrameClock.h"
+#include "platform/ui/parts/StackView.h"
 #include "platform/ui/parts/SystemSymbols.h"
 
 #include <QCoreApplication>
@@ -345,6 +346,8 @@ CaptionLookGalleryRow::CaptionLookGalleryRow(EditorTheme theme, const std::vecto
         }));
         cards_.push_back(card);
     }
+    // The cards scroll out to the panel's edges, past the side insets other rows keep.
+    ui::StackView::setSpansSideMargins(this, true);
     setHeightFollowsWidth();
     showSelection(selected);
 }
@@ -366,8 +369,7 @@ void CaptionLookGalleryRow::scrollToSelection()
 
 void CaptionLookGalleryRow::layoutSubviews()
 {
-    // The cards scroll out to the panel's edges, 20 pt beyond the row.
-    ui::setFrame(scrollView_, QRectF(-20, 0, width() + 40, height()));
+    ui::setFrame(scrollView_, QRectF(0, 0, width(), height()));
     double x = 17;
     for (auto* card : cards_) {
         ui::setFrame(card, QRectF(x, 0, CaptionLookCard::cardWidth, height()));

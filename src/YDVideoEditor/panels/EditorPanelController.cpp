@@ -80,6 +80,10 @@ void EditorPanelController::loadView()
     stack_ = new ui::StackView(scrollView_->contentView());
     stack_->setAxis(ui::StackView::Axis::vertical);
     stack_->setSpacing(rowSpacing());
+    // The stack spans the panel and keeps its rows inside the side insets, so a row that
+    // scrolls out to the panel's edges can reach them.
+    const auto& panel = theme_.appearance.panel;
+    stack_->setLayoutMargins(ui::EdgeInsets{.top = 0, .left = panel.insets.left, .bottom = 0, .right = panel.insets.right});
     // A feature shows or hides a row of its own (the loudness choice with its toggle):
     // the stack's height, the scroll extent and a sheet's fit follow.
     stack_->onArrangedVisibilityChange = ui::guarded(this, [this] {
@@ -157,9 +161,8 @@ void EditorPanelController::layoutView()
 
     const double top = topPart();
     ui::setFrame(scrollView_, QRectF(0, top, width, std::max(0.0, root->height() - top)));
-    const double stackWidth = std::max(0.0, width - panel.insets.left - panel.insets.right);
-    const double stackHeight = ui::fittingSize(stack_, stackWidth).height();
-    ui::setFrame(stack_, QRectF(panel.insets.left, 0, stackWidth, stackHeight));
+    const double stackHeight = ui::fittingSize(stack_, width).height();
+    ui::setFrame(stack_, QRectF(0, 0, width, stackHeight));
     scrollView_->setContentSize(QSizeF(width, stackHeight + panel.insets.bottom));
     if (onLayout)
         onLayout();
@@ -251,8 +254,7 @@ double EditorPanelController::fittedHeight(double width)
     static_cast<ui::View*>(root)->layoutIfNeeded();
     layoutView();
     const auto& panel = theme_.appearance.panel;
-    const double stackHeight =
-        ui::fittingSize(stack_, std::max(0.0, width - panel.insets.left - panel.insets.right)).height();
+    const double stackHeight = ui::fittingSize(stack_, width).height();
     measuredWidth = width;
     contentHeight = stackHeight + topPart() + panel.insets.bottom;
     if (remembered.width() > 0 && remembered.height() > 0) {

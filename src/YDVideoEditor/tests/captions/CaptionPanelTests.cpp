@@ -856,6 +856,52 @@ TEST_F(CaptionPanelFixture, EveryTabAsASheetAndInTheInspector)
     }
 }
 
+// The part of `widget` that shows on screen, in its own coordinates: its rect as every
+// ancestor up to the window cuts it (a Qt child draws nothing outside its parent).
+QRect shownPart(const QWidget* widget)
+{
+    QRect shown = widget->rect();
+    const QWidget* at = widget;
+    for (; at->parentWidget() && !at->isWindow(); at = at->parentWidget())
+        shown = shown.translated(at->pos()).intersected(at->parentWidget()->rect());
+    return shown.translated(-widget->mapTo(at, QPoint(0, 0)));
+}
+
+// The look cards scroll out to the panel's edges: at rest the first card shows whole, and
+// each card the keys focus scrolls whole into sight, ring and name, as a sheet and in the
+// inspector, at the default and the largest text.
+TEST_F(CaptionPanelFixture, EveryLookCardShowsWholeAtRestAndAsTheKeysReachIt)
+{
+    for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge})
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(std::string(wide ? "inspector" : "sheet") +
+                         (size == ui::ContentSizeCategory::large ? ", default text" : ", largest text"));
+            ui::updateSystemSettings([size](ui::SystemSettings& settings) { settings.textSize = size; });
+            open(F(), wide ? QSize(1440, 900) : QSize(800, 1000), wide);
+            stage->window.activateWindow();
+            ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &stage->window; }));
+            auto* gallery = find<CaptionLookGalleryRow>({});
+            ASSERT_NE(gallery, nullptr);
+            reveal(gallery);
+            const auto& cards = gallery->cards();
+            EXPECT_EQ(shownPart(cards.front()), cards.front()->rect()) << "the None card is cut at rest";
+            const QString shot = QStringLiteral("captions-looks-%1-%2-text")
+                                     .arg(wide ? "inspector" : "sheet", size == ui::ContentSizeCategory::large ? "default" : "largest");
+            save(panel()->view(), shot + QStringLiteral("-rest"));
+
+            cards.front()->setFocus(Qt::TabFocusReason);
+            for (std::size_t i = 0; i < cards.size(); ++i) {
+                ui::test::drainEvents();
+                ASSERT_EQ(QApplication::focusWidget(), cards[i]) << i;
+                EXPECT_EQ(shownPart(cards[i]), cards[i]->rect()) << "card " << i << " is cut when focused";
+                save(panel()->view(), shot + QStringLiteral("-card%1").arg(i));
+                ui::test::typeKey(&stage->window, Qt::Key_Tab);
+            }
+            TearDown();
+        }
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
+}
+
 TEST_F(CaptionPanelFixture, LookCardsMidAnimation)
 {
     double now = 50;

@@ -107,6 +107,19 @@ void StackView::setYieldingViews(std::vector<QWidget*> views)
     setNeedsLayout();
 }
 
+namespace {
+constexpr const char* spansMarginsKey = "ui.stack.spansSideMargins";
+}
+
+void StackView::setSpansSideMargins(QWidget* view, bool spans)
+{
+    view->setProperty(spansMarginsKey, spans);
+    if (auto* stack = dynamic_cast<StackView*>(view->parentWidget()))
+        stack->setNeedsLayout();
+}
+
+bool StackView::spansSideMargins(const QWidget* view) { return view->property(spansMarginsKey).toBool(); }
+
 std::vector<QWidget*> StackView::visibleArranged() const
 {
     std::vector<QWidget*> views;
@@ -127,10 +140,14 @@ double StackView::arrange(double width, std::vector<QRectF>* frames) const
     if (axis_ == Axis::vertical) {
         double y = margins_.top;
         for (std::size_t i = 0; i < views.size(); ++i) {
-            const QSizeF size = fittingSize(views[i], inner);
-            const double w = inner < 0 ? size.width() : alignment_ == Alignment::fill ? inner : std::min(inner, size.width());
+            const bool spans = inner >= 0 && spansSideMargins(views[i]);
+            const QSizeF size = fittingSize(views[i], spans ? width : inner);
+            double w = inner < 0 ? size.width() : alignment_ == Alignment::fill ? inner : std::min(inner, size.width());
             double x = margins_.left;
-            if (inner >= 0 && alignment_ == Alignment::center)
+            if (spans) {
+                x = 0;
+                w = width;
+            } else if (inner >= 0 && alignment_ == Alignment::center)
                 x += (inner - w) / 2;
             else if (inner >= 0 && alignment_ == Alignment::trailing)
                 x += inner - w;

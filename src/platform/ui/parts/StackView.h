@@ -49,6 +49,12 @@ public:
     // that give up the room first, equally and each down to nothing, before the flexible
     // view does (unset: the flexible view alone gives it up).
     void setYieldingViews(std::vector<QWidget*> views);
+    // In a column, a view that a stack frames across its side margins, out to its own
+    // edges: a row whose content scrolls out to its container's edges. Qt cuts every
+    // child at its parent's bounds, so such a row must itself be that wide. The view
+    // says so itself, whichever stack holds it.
+    static void setSpansSideMargins(QWidget* view, bool spans);
+    static bool spansSideMargins(const QWidget* view);
 
     // Called when an arranged view shows or hides, after the stack asked to lay out
     // again: the owner that sizes the stack from its fitting size does so again.

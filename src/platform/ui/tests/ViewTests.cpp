@@ -508,6 +508,34 @@ TEST(StackViewTest, ARowTooNarrowForItsFlexibleViewToMakeRoomCutsTheOthersLastFi
     }
 }
 
+// A row that says it spans the side margins is framed out to the stack's edges and
+// measured at that width; the rows around it keep inside the margins.
+TEST(StackViewTest, ARowThatSpansTheSideMarginsReachesTheStacksEdges)
+{
+    class Quarter : public ui::View {
+    public:
+        QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), size.width() / 4); }
+    };
+    ui::StackView stack;
+    stack.setLayoutMargins(ui::EdgeInsets{.top = 5, .left = 20, .bottom = 5, .right = 20});
+    stack.setSpacing(10);
+    auto* above = new Quarter;
+    auto* wide = new Quarter;
+    auto* below = new Quarter;
+    for (QWidget* row : {static_cast<QWidget*>(above), static_cast<QWidget*>(wide), static_cast<QWidget*>(below)})
+        stack.addArrangedSubview(row);
+    ui::StackView::setSpansSideMargins(wide, true);
+    ui::setFrame(&stack, QRectF(0, 0, 440, 400));
+    stack.layoutIfNeeded();
+    EXPECT_EQ(ui::frame(above), QRectF(20, 5, 400, 100));
+    EXPECT_EQ(ui::frame(wide), QRectF(0, 115, 440, 110));
+    EXPECT_EQ(ui::frame(below), QRectF(20, 235, 400, 100));
+    EXPECT_DOUBLE_EQ(stack.sizeThatFits(QSizeF(440, 0)).height(), 340);
+    ui::StackView::setSpansSideMargins(wide, false);
+    stack.layoutIfNeeded();
+    EXPECT_EQ(ui::frame(wide), QRectF(20, 115, 400, 100));
+}
+
 TEST(ControlTest, ThePrimaryActionKeepsItsPlaceWhenReplaced)
 {
     ui::Control control;
