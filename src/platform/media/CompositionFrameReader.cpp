@@ -241,6 +241,17 @@ CompositionFrameReader::Reader& CompositionFrameReader::openReader(TrackID track
 
 SourceFrames CompositionFrameReader::framesAt(const MediaTime& time, PictureForm form)
 {
+    return read(time, form, {});
+}
+
+SourceFrames CompositionFrameReader::framesAt(const MediaTime& time, const std::vector<std::pair<TrackID, QRect>>& drawn)
+{
+    return read(time, PictureForm::image, drawn);
+}
+
+SourceFrames CompositionFrameReader::read(const MediaTime& time, PictureForm form,
+                                          const std::vector<std::pair<TrackID, QRect>>& drawn)
+{
     if (cancelled_.load())
         throw runtime::CancellationError();
     SourceFrames result;
@@ -255,7 +266,12 @@ SourceFrames CompositionFrameReader::framesAt(const MediaTime& time, PictureForm
             continue;
         VideoTrackReader& reader = readerFor(id, source->first, source->second, time);
         reader.setDrawnEvery(drawnStepIn(segmentAt(*track, time)));
-        if (auto frame = reader.frameAt(source->second, form))
+        QRect part;
+        for (const auto& [track, rect] : drawn) {
+            if (track == id)
+                part = rect;
+        }
+        if (auto frame = reader.frameAt(source->second, form, part))
             result.frames.emplace_back(id, std::move(*frame));
     }
     return result;

@@ -81,6 +81,10 @@ public:
     // Throws MediaError when a source cannot be opened or decoded,
     // runtime::CancellationError once cancelled. `form` as VideoTrackReader::frameAt.
     SourceFrames framesAt(const MediaTime& time, PictureForm form = PictureForm::image);
+    // The frames at `time` as images, of which only the parts `drawn` names are drawn
+    // (VideoTrackReader::frameAt's `drawn`, by track; a track not named: all of it).
+    // Throws as framesAt.
+    SourceFrames framesAt(const MediaTime& time, const std::vector<std::pair<TrackID, QRect>>& drawn);
     // The frames at a time within `before` ahead of `time` to `after` past it, for
     // callers to whom a time near it will do (a player's tolerant seek): the first
     // track drawn at `time` takes a frame of its own inside the window, a key frame
@@ -136,6 +140,7 @@ public:
 
 private:
     struct Reader;
+    SourceFrames read(const MediaTime& time, PictureForm form, const std::vector<std::pair<TrackID, QRect>>& drawn);
     // The segment of the track whose target range holds `time`, if any (an empty one too).
     static const CompositionTrackSegment* segmentAt(const CompositionTrack& track, const MediaTime& time);
     // The drawn times' step in the segment's source (setDecodingFewer); invalid for none.

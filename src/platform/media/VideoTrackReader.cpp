@@ -173,6 +173,16 @@ void releasePicture(void* info)
 // two reads, and no more than a preview may hold at rest.
 constexpr std::size_t kSparePictures = 3;
 
+// A part of a picture converted alone is widened by this much each side: swscale's
+// filters reach past a pixel, and near the part's cut edge they see an edge where the
+// whole picture has more pixels. 8 measured too few for 10-bit 4:2:0 (a level off by
+// a corner), 16 enough; twice that leaves room. Past it every pixel converts as it does
+// in the whole picture.
+constexpr int kPartMargin = 32;
+// It starts on a row and a column that are multiples of this: swscale dithers deeper
+// samples by an 8 x 8 pattern laid from where it starts, and writes aligned rows fastest.
+constexpr int kPartAlignment = 16;
+
 } // namespace
 
 struct VideoTrackReader::State {
@@ -184,6 +194,8 @@ struct VideoTrackReader::State {
     struct Cached {
         // Its image is converted on the first ask for one.
         DecodedFrame frame;
+        // The part of the image converted (State::convertedPart); empty: all of it.
+        QRect converted;
         std::int64_t pts = 0;
         // The next frame's time; none for the stream's last frame.
         std::optional<std::int64_t> end;
@@ -203,8 +215,16 @@ struct VideoTrackReader::State {
     std::int64_t ticksOf(const MediaTime& time) const { return streamTicksOf(time, stream->time_base, nearestTicks); }
     CodecContextPtr codec;
     std::optional<nal::Framing> nalUnits;
-    std::unique_ptr<SwsContext, ScalerDeleter> scaler;
-    int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
+    // One converter for whole pictures, one for the part a request draws.
+    struct Scaler {
+        std::unique_ptr<SwsContext, ScalerDeleter> context;
+        int width = 0, height = 0, format = -1;
+    };
+    Scaler wholeScaler;
+    Scaler partScaler;
+    // The part of the picture the request being answered draws (frameAt's `drawn`);
+    // empty: all of it.
+    QRect drawnPart;
     QSize outputSize;
     // The picture's size as shown (its stored height, its width by the sample aspect ratio).
     QSize shownPicture;
@@ -257,6 +277,7 @@ struct VideoTrackReader::State {
     std::shared_ptr<PicturePool> picturePool;
 
     std::int64_t decodedCount = 0;
+    std::int64_t convertedPixels = 0;
     std::int64_t seeks = 0;
     std::int64_t leftOut = 0;
 
@@ -326,7 +347,8 @@ struct VideoTrackReader::State {
             const QSize before = outputSize;
             sizeOutput();
             if (outputSize != before) {
-                scaler.reset();
+                wholeScaler = {};
+                partScaler = {};
                 picturePool.reset();
             }
             if (outputSize.width() > before.width())
@@ -657,19 +679,22 @@ struct VideoTrackReader::State {
         return image;
     }
 
-    void prepareScaler(const AVFrame& frame)
+    // A scaler from `frame`'s format at `source` pixels to BGRA at `target` pixels.
+    void prepareScaler(Scaler& slot, const AVFrame& frame, QSize source, QSize target)
     {
-        if (scaler && frame.width == scalerWidth && frame.height == scalerHeight && frame.format == scalerFormat)
+        if (slot.context && source.width() == slot.width && source.height() == slot.height
+            && frame.format == slot.format)
             return;
-        scaler.reset(sws_alloc_context());
-        if (!scaler)
+        slot = {};
+        slot.context.reset(sws_alloc_context());
+        if (!slot.context)
             throw std::bad_alloc();
-        SwsContext* s = scaler.get();
-        av_opt_set_int(s, "srcw", frame.width, 0);
-        av_opt_set_int(s, "srch", frame.height, 0);
+        SwsContext* s = slot.context.get();
+        av_opt_set_int(s, "srcw", source.width(), 0);
+        av_opt_set_int(s, "srch", source.height(), 0);
         av_opt_set_int(s, "src_format", frame.format, 0);
-        av_opt_set_int(s, "dstw", outputSize.width(), 0);
-        av_opt_set_int(s, "dsth", outputSize.height(), 0);
+        av_opt_set_int(s, "dstw", target.width(), 0);
+        av_opt_set_int(s, "dsth", target.height(), 0);
         av_opt_set_int(s, "dst_format", AV_PIX_FMT_BGRA, 0);
         // Bicubic, chroma interpolated in full: measured against the source (PSNR, in
         // YUV and in RGB) the best of swscale's choices, and the fastest; accurate
@@ -680,10 +705,11 @@ struct VideoTrackReader::State {
         av_opt_set_int(s, "sws_flags", reducedRatio < 1 ? SWS_BILINEAR : SWS_BICUBIC | SWS_FULL_CHR_H_INT, 0);
         av_opt_set_int(s, "threads", std::min(codec->thread_count, 4), 0);
         if (const int initialised = sws_init_context(s, nullptr, nullptr); initialised < 0) {
-            scaler.reset();
+            slot = {};
             throw MediaError(MediaError::Code::cannotDecode, "Cannot convert the video's pictures: " + detail::ffmpegErrorText(initialised));
         }
         // Untagged video: BT.709 for HD and larger, BT.601 below, what players assume.
+        // Judged by the whole picture's height, whatever part is converted.
         int space = frame.colorspace;
         if (space == AVCOL_SPC_UNSPECIFIED || space == AVCOL_SPC_RESERVED)
             space = frame.height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
@@ -696,31 +722,102 @@ struct VideoTrackReader::State {
             sws_setColorspaceDetails(s, sws_getCoefficients(space), fullRange ? 1 : 0, table, 1, brightness, contrast,
                                      saturation);
         }
-        scalerWidth = frame.width;
-        scalerHeight = frame.height;
-        scalerFormat = frame.format;
+        slot.width = source.width();
+        slot.height = source.height();
+        slot.format = frame.format;
     }
 
-    QImage convert(const AVFrame& frame)
+    // The part of `frame` to convert for the request being answered: the part it draws,
+    // widened by kPartMargin, starting on multiples of kPartAlignment and ending on a
+    // whole chroma sample, so that every pixel of it but those within the margin of a
+    // cut edge converts exactly as in the whole picture. Empty (convert it all) when
+    // that is all of it, when the picture is scaled as it is converted (a part's filters
+    // would start at other phases), for formats whose samples cannot be cut between any
+    // two chroma samples, and for a reader that lets the decoder's picture go (nothing
+    // could convert the rest later).
+    QRect convertedPart(const AVFrame& frame) const
     {
-        prepareScaler(frame);
+        if (drawnPart.isEmpty() || !options.keepsDecodedPictures || pixelRatio != 1
+            || outputSize != QSize(frame.width, frame.height))
+            return {};
+        const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+        if (!format || (format->flags & (AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_PAL))
+            || format->log2_chroma_w > 1 || format->log2_chroma_h > 1)
+            return {};
+        // A side of odd length has its last chroma sample cover one pixel: swscale then
+        // spaces the whole picture's chroma filters unevenly.
+        if (frame.width % (1 << format->log2_chroma_w) != 0 || frame.height % (1 << format->log2_chroma_h) != 0)
+            return {};
+        const QRect whole(0, 0, frame.width, frame.height);
+        const QRect wanted = drawnPart.adjusted(-kPartMargin, -kPartMargin, kPartMargin, kPartMargin) & whole;
+        if (wanted.isEmpty())
+            return {};
+        const int left = wanted.left() / kPartAlignment * kPartAlignment;
+        const int right = std::min(frame.width, (wanted.right() + kPartAlignment) / kPartAlignment * kPartAlignment);
+        const int top = wanted.top() / kPartAlignment * kPartAlignment;
+        const int bottom = std::min(frame.height, (wanted.bottom() + 2) & ~1);
+        const QRect part(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        return part == whole ? QRect() : part;
+    }
+
+    // `frame` as a BGRA image of the output size; with `converted` set, only that part of
+    // it (convertedPart) is converted, the rest left as the memory held.
+    QImage convert(const AVFrame& frame, QRect* converted = nullptr)
+    {
+        const QRect part = converted ? convertedPart(frame) : QRect();
+        if (converted)
+            *converted = part;
+        FramePtr cropped;
+        const AVFrame* source = &frame;
+        Scaler* slot = &wholeScaler;
+        QSize target = outputSize;
+        if (!part.isEmpty()) {
+            cropped.reset(av_frame_alloc());
+            if (!cropped)
+                throw std::bad_alloc();
+            if (av_frame_ref(cropped.get(), &frame) < 0)
+                throw std::bad_alloc();
+            cropped->crop_left = static_cast<std::size_t>(part.left());
+            cropped->crop_top = static_cast<std::size_t>(part.top());
+            cropped->crop_right = static_cast<std::size_t>(frame.width - 1 - part.right());
+            cropped->crop_bottom = static_cast<std::size_t>(frame.height - 1 - part.bottom());
+            if (const int cut = av_frame_apply_cropping(cropped.get(), AV_FRAME_CROP_UNALIGNED); cut < 0)
+                throw MediaError(MediaError::Code::cannotDecode, "Cannot convert the video's pictures: " + detail::ffmpegErrorText(cut));
+            source = cropped.get();
+            slot = &partScaler;
+            target = part.size();
+        }
+        prepareScaler(*slot, frame, QSize(source->width, source->height), target);
         QImage image = outputImage();
-        FramePtr target(av_frame_alloc());
-        if (!target)
+        FramePtr written(av_frame_alloc());
+        if (!written)
             throw std::bad_alloc();
-        target->format = AV_PIX_FMT_BGRA;
-        target->width = outputSize.width();
-        target->height = outputSize.height();
-        target->data[0] = image.bits();
-        target->linesize[0] = static_cast<int>(image.bytesPerLine());
-        target->buf[0] = av_buffer_create(image.bits(), static_cast<std::size_t>(image.sizeInBytes()), releaseNothing,
-                                          nullptr, 0);
-        if (!target->buf[0])
+        const qsizetype rowBytes = image.bytesPerLine();
+        written->format = AV_PIX_FMT_BGRA;
+        written->width = target.width();
+        written->height = target.height();
+        written->data[0] = image.bits() + (part.isEmpty() ? 0 : part.top() * rowBytes + part.left() * 4);
+        written->linesize[0] = static_cast<int>(rowBytes);
+        written->buf[0] = av_buffer_create(image.bits(), static_cast<std::size_t>(image.sizeInBytes()), releaseNothing,
+                                           nullptr, 0);
+        if (!written->buf[0])
             throw std::bad_alloc();
-        if (const int scaled = sws_scale_frame(scaler.get(), target.get(), &frame); scaled < 0)
+        if (const int scaled = sws_scale_frame(slot->context.get(), written.get(), source); scaled < 0)
             throw MediaError(MediaError::Code::cannotDecode, "Cannot convert the video's pictures: " + detail::ffmpegErrorText(scaled));
         image.setDevicePixelRatio(pixelRatio);
+        convertedPixels += std::int64_t(target.width()) * target.height();
         return image;
+    }
+
+    // Whether the entry's image holds what the request being answered draws.
+    bool coversRequest(const Cached& entry) const
+    {
+        if (entry.frame.image.isNull())
+            return false;
+        if (entry.converted.isEmpty() || !entry.frame.decoded)
+            return true;
+        const QRect part = convertedPart(*entry.frame.decoded);
+        return !part.isEmpty() && entry.converted.contains(part);
     }
 
     void remember(Cached entry)
@@ -736,14 +833,15 @@ struct VideoTrackReader::State {
     // The cached frame in the form asked for, converting its image once.
     DecodedFrame handOut(Cached& entry, PictureForm form)
     {
-        if (form == PictureForm::image && entry.frame.image.isNull()) {
-            entry.frame.image = convert(*entry.frame.decoded);
+        if (form == PictureForm::image && !coversRequest(entry)) {
+            entry.frame.image = convert(*entry.frame.decoded, &entry.converted);
             if (!options.keepsDecodedPictures)
                 entry.frame.decoded.reset();
             // The same picture may be both the last one and among the last few.
             const auto share = [&](Cached& other) {
                 other.frame.image = entry.frame.image;
                 other.frame.decoded = entry.frame.decoded;
+                other.converted = entry.converted;
             };
             if (lastPicture && lastPicture->pts == entry.pts)
                 share(*lastPicture);
@@ -751,6 +849,12 @@ struct VideoTrackReader::State {
                 if (other.pts == entry.pts)
                     share(other);
             }
+        }
+        // A part of a picture is only for the request that drew it.
+        if (form == PictureForm::decoded && !entry.converted.isEmpty()) {
+            DecodedFrame decoded = entry.frame;
+            decoded.image = QImage();
+            return decoded;
         }
         return entry.frame;
     }
@@ -978,7 +1082,7 @@ struct VideoTrackReader::State {
             entry.end = pending.front().pts;
         entry.frame.decoded = std::shared_ptr<const AVFrame>(front.frame.release(), FrameDeleter());
         if (form == PictureForm::image)
-            entry.frame.image = convert(*entry.frame.decoded);
+            entry.frame.image = convert(*entry.frame.decoded, &entry.converted);
         entry.frame.presentationTime = timeOf(front.pts);
         const std::int64_t duration = entry.frame.decoded->pkt_duration > 0 ? entry.frame.decoded->pkt_duration : 0;
         entry.frame.endTime = entry.end ? timeOf(*entry.end) : timeOf(front.pts + duration);
@@ -1009,8 +1113,13 @@ VideoTrackReader::VideoTrackReader(const AssetTrack& track, Options options) : s
 
 VideoTrackReader::~VideoTrackReader() = default;
 
-std::optional<DecodedFrame> VideoTrackReader::frameAt(const MediaTime& time, PictureForm form)
+std::optional<DecodedFrame> VideoTrackReader::frameAt(const MediaTime& time, PictureForm form, const QRect& drawn)
 {
+    state_->drawnPart = form == PictureForm::image ? drawn : QRect();
+    const struct Reset {
+        State& state;
+        ~Reset() { state.drawnPart = QRect(); }
+    } reset{*state_};
     return state_->frameAt(time, form);
 }
 
@@ -1053,6 +1162,8 @@ QSize shownSize(const AVFrame& decoded)
 }
 
 std::int64_t VideoTrackReader::decodedFrameCount() const { return state_->decodedCount; }
+
+std::int64_t VideoTrackReader::convertedPixelCount() const { return state_->convertedPixels; }
 
 std::int64_t VideoTrackReader::seekCount() const { return state_->seeks; }
 

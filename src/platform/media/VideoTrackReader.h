@@ -40,6 +40,7 @@
 #include <optional>
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 
@@ -119,7 +120,13 @@ public:
     // The frame shown at `time`; none when the track holds no decodable frame. Throws
     // MediaError (cannotDecode) for a read error, runtime::CancellationError once
     // cancelled.
-    std::optional<DecodedFrame> frameAt(const MediaTime& time, PictureForm form = PictureForm::image);
+    //
+    // `drawn`, for an image: the only part of the picture (in its pixels) the caller
+    // draws, a fill's crop. Where the picture is converted at its stored size, only that
+    // part and a margin round it are converted; those pixels are exactly the whole
+    // picture's, the rest of the image is unspecified. Empty: the whole picture.
+    std::optional<DecodedFrame> frameAt(const MediaTime& time, PictureForm form = PictureForm::image,
+                                        const QRect& drawn = QRect());
     // A frame shown within `before` ahead of `time` to `after` past it, for callers to
     // whom any frame near the time will do (thumbnails): a key frame inside that window
     // is taken rather than decoding up to the exact time, unless it may show past the
@@ -170,6 +177,9 @@ public:
     // that nothing was decoded twice.
     std::int64_t decodedFrameCount() const;
     std::int64_t seekCount() const;
+    // Pixels converted to images so far: what a test checks to know that a drawn part
+    // was converted alone.
+    std::int64_t convertedPixelCount() const;
     // Packets of pictures nothing refers to that a seek, or decoding fewer, kept from the
     // decoder altogether (H.264 and HEVC), so far.
     std::int64_t leftOutPacketCount() const;

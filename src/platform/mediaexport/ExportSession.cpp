@@ -543,7 +543,8 @@ void ExportSession::perform(Run& run)
                     // To draw with: the same frames as images (converted once, from
                     // the readers' caches).
                     if (!read.plain) {
-                        read.sources = run.frames->framesAt(time, media::PictureForm::image);
+                        // Converted only where the frame shows them (a fill's crop).
+                        read.sources = run.frames->framesAt(time, composer.drawnParts(read.sources));
                         // The composer draws the images alone; a decoder's picture held
                         // here through the queue would grow the decoder's pool by one
                         // (12 MB at 4K) for every frame waiting. The readers' caches

@@ -275,6 +275,33 @@ bool FrameComposer::drawsNothing(const media::SourceFrames& sources) const
         && fillsByScaling(layers.front().transformAt(time), picture, renderSize_);
 }
 
+std::vector<std::pair<media::TrackID, QRect>> FrameComposer::drawnParts(const media::SourceFrames& sources) const
+{
+    std::vector<std::pair<media::TrackID, QRect>> parts;
+    const auto* standard = dynamic_cast<const media::StandardVideoCompositionInstruction*>(sources.instruction.get());
+    if (compositor_ || !standard || renderSize_.isEmpty())
+        return parts;
+    const media::MediaTime& time = sources.compositionTime;
+    for (const auto& layer : standard->layerInstructions()) {
+        const media::DecodedFrame* frame = sources.frame(layer.trackID());
+        if (!frame)
+            continue;
+        const QSize picture = pictureSize(*frame);
+        bool invertible = false;
+        const QTransform inverse = (layer.transformAt(time).toQTransform() * renderTransform_).inverted(&invertible);
+        if (picture.isEmpty() || !invertible)
+            continue;
+        // The frame's pixels mapped back onto the picture, with room for the pixel
+        // beyond each side that smoothing blends in.
+        const QRectF shown = inverse.mapRect(QRectF(QPointF(0, 0), QSizeF(renderSize_)));
+        const QRect part = shown.toAlignedRect().adjusted(-2, -2, 2, 2) & QRect(QPoint(0, 0), picture);
+        if (part.isEmpty() || part.size() == picture)
+            continue;
+        parts.emplace_back(layer.trackID(), part);
+    }
+    return parts;
+}
+
 const std::function<void(QImage&, const media::MediaTime&)>*
 FrameComposer::painterOver(const media::SourceFrames& sources) const
 {

@@ -21,7 +21,10 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include <QRect>
 #include <QSize>
 #include <QTransform>
 
@@ -58,6 +61,12 @@ public:
     // or without a video composition; under a custom compositor, where it names the
     // track it draws nothing on (FrameCompositor::undrawnTrack).
     bool drawsNothing(const media::SourceFrames& sources) const;
+
+    // The part of each source picture (in its pixels) the frame of `sources` draws, for
+    // a reader to convert only that: a fill's crop. Under the standard instruction only,
+    // with a margin for smoothing; a track left out draws all of its picture, or its
+    // part is not known.
+    std::vector<std::pair<media::TrackID, QRect>> drawnParts(const media::SourceFrames& sources) const;
 
     // Under a painting filter composition (FilterVideoComposition::makePainting), for a
     // frame that is its one source picture filling the render size by scaling at most:

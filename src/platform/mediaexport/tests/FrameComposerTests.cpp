@@ -326,6 +326,86 @@ TEST(FrameComposerTests, aPaintingFilterPaintsOverOnePictureThatFillsTheFrame)
     EXPECT_EQ(QColor(sources.frames[0].second.image.pixel(5, 5)), QColor(Qt::red));
 }
 
+// A picture whose pixels differ from their neighbours', so that any pixel the draw
+// blends in shows.
+media::DecodedFrame noise(QSize size)
+{
+    QImage image(size, media::kDecodedPixelFormat);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = 0xff000000u | (state >> 8);
+        }
+    }
+    return {image, MediaTime::zero(), MediaTime(1, 30)};
+}
+
+// The parts of the pictures a frame draws hold every pixel it blends in: the frame
+// composed from pictures garbled outside them is the frame composed from them whole.
+TEST(FrameComposerTests, theDrawnPartsHoldEveryPixelTheFrameBlendsIn)
+{
+    using media::AffineTransform;
+    const QSize picture(384, 216);
+    // A landscape picture filled into a portrait frame and cropped, as a 4K take at
+    // 2160 x 3840.
+    const double fill = 320.0 / 216;
+    const AffineTransform filled = AffineTransform::scale(fill, fill).concatenating(
+        AffineTransform::translation((180 - 384 * fill) / 2, 0));
+    const AffineTransform turned = AffineTransform::rotation(M_PI / 2)
+                                       .concatenating(AffineTransform::translation(216, 0))
+                                       .concatenating(AffineTransform::scale(1.3, 1.3))
+                                       .concatenating(AffineTransform::translation(-57.3, -71.9));
+    const struct Case {
+        const char* name;
+        AffineTransform transform;
+        QSize shownIn;
+    } cases[] = {
+        {"a fill's crop", filled, QSize()},
+        {"a fill's crop composed smaller for a view", filled, QSize(61, 107)},
+        {"turned, enlarged at fractional offsets", turned, QSize()},
+        {"reduced at an odd offset", AffineTransform::scale(0.37, 0.37).concatenating(AffineTransform::translation(-31.7, 13.2)),
+         QSize()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto composition = std::make_shared<media::Composition>();
+        const auto track = composition->addMutableTrack(media::MediaType::video);
+        media::LayerInstruction layer(track->trackID());
+        layer.setTransform(c.transform, MediaTime::zero());
+        auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+        instruction->setTimeRange({MediaTime::zero(), MediaTime(10, 1)});
+        instruction->setLayerInstructions({layer});
+        auto video = std::make_shared<media::VideoComposition>();
+        video->setRenderSize(QSizeF(180, 320));
+        video->setInstructions({instruction});
+        FrameComposer composer(composition, video, c.shownIn);
+
+        media::SourceFrames sources;
+        sources.compositionTime = MediaTime(1, 1);
+        sources.instruction = instruction;
+        sources.frames = {{track->trackID(), noise(picture)}};
+        const auto parts = composer.drawnParts(sources);
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].first, track->trackID());
+        const QRect part = parts[0].second;
+        EXPECT_TRUE(QRect(QPoint(0, 0), picture).contains(part));
+        EXPECT_LT(part.width() * part.height(), picture.width() * picture.height());
+        const QImage expected = composer.compose(sources).image.copy();
+
+        QImage garbled = sources.frames[0].second.image.copy();
+        for (int y = 0; y < garbled.height(); ++y) {
+            for (int x = 0; x < garbled.width(); ++x) {
+                if (!part.contains(x, y))
+                    garbled.setPixel(x, y, 0xffff00ffu);
+            }
+        }
+        sources.frames[0].second.image = garbled;
+        EXPECT_EQ(composer.compose(sources).image, expected);
+    }
+}
+
 TEST(FrameComposerTests, renderSizesOutOfRangeAreInvalidSettings)
 {
     const double nan = std::nan("");
