@@ -39,8 +39,13 @@
 //   bench/long_captions_bench --open 20000 [--off] (one opening, N words; --off: captions off)
 //   bench/long_captions_bench --play 180 [--off]   (one play, M minutes; --off: captions off)
 //   bench/long_captions_bench --type 27000         (typing in a caption of an edit of N words)
-//   bench/long_captions_bench --type-forward 27000 [--sentences]
-//                                                  (typing a sentence forward, word by word)
+//   bench/long_captions_bench --type-forward 27000 [--sentences] [--paints]
+//                                                  (typing a sentence forward, word by word;
+//                                                  --paints: what each key repaints, below)
+//
+// With --paints, each place also prints, for a letter and for a space on average, the
+// paint events Qt sent each kind of widget over the key and its settling time, the pixels
+// they covered and the time their handlers took: where a key's painting goes.
 //
 // The footage is one 160 × 90, 2 fps movie with a tone, as long as the longest take,
 // written once into $TMPDIR/long-captions-footage-v2 and reused (each source is a hard
@@ -67,6 +72,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -75,8 +81,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
+#include <map>
 #include <string>
+#include <typeinfo>
 
 #include <unistd.h>
 
@@ -514,9 +524,75 @@ double ninetieth(std::vector<double> values)
     return values.empty() ? 0 : values[(values.size() - 1) * 9 / 10];
 }
 
+// The paints Qt sends, summed by the kind of widget, while `paintTally` is set.
+struct PaintSum {
+    long events = 0;
+    long long pixels = 0;
+    double nanoseconds = 0;
+};
+using PaintTally = std::map<std::string, PaintSum>;
+PaintTally* paintTally = nullptr;
+
+// A widget by its own C++ class; a plain Qt widget (a scroll area's viewport taken as its
+// scroll area) by the nearest ancestor of a class of its own, and its object name.
+std::string className(const QObject& object)
+{
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : mangled;
+    std::free(readable);
+    return name;
+}
+
+std::string paintedKind(QWidget* widget)
+{
+    if (widget->objectName() == QLatin1String("qt_scrollarea_viewport") && widget->parentWidget())
+        widget = widget->parentWidget();
+    std::string kind = className(*widget);
+    if (kind.rfind("Q", 0) == 0)
+        for (QObject* up = widget->parent(); up; up = up->parent())
+            if (const std::string own = className(*up); own.rfind("Q", 0) != 0) {
+                kind += " in " + own;
+                break;
+            }
+    if (!widget->objectName().isEmpty())
+        kind += " " + widget->objectName().toStdString();
+    return kind;
+}
+
+// Qt sends a window's paints widget by widget, none inside another's handler, so each
+// handler's time is its own.
+class PaintCountingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!paintTally || event->type() != QEvent::Paint || !receiver->isWidgetType())
+            return QApplication::notify(receiver, event);
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        PaintSum& sum = (*paintTally)[paintedKind(static_cast<QWidget*>(receiver))];
+        sum.nanoseconds += double(timer.nsecsElapsed());
+        ++sum.events;
+        for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+            sum.pixels += qint64(rect.width()) * rect.height();
+        return handled;
+    }
+};
+
+void printPaints(const char* where, const char* keys, const PaintTally& tally, std::size_t count)
+{
+    const double n = double(std::max<std::size_t>(count, 1));
+    for (const auto& [kind, sum] : tally)
+        std::printf("  paints, %s %s: %-60s %5.2f events %8.0f px %7.1f us a key\n", where, keys, kind.c_str(),
+                    double(sum.events) / n, double(sum.pixels) / n, sum.nanoseconds / n / 1000);
+}
+
 // Typing forward as a writer does: a sentence word by word after a line's first word, so
 // each letter lands at a new place and each space splits the line at a new position.
-int typeForwardCase(int words, bool sentences)
+int typeForwardCase(int words, bool sentences, bool paints)
 {
     const QString sentence = QStringLiteral("and then we went home to see the sea ");
     constexpr int places = 3; // the middle line, the second, the last
@@ -533,13 +609,17 @@ int typeForwardCase(int words, bool sentences)
         typing.field->moveCursor(QTextCursor::EndOfWord);
         typing.field->moveCursor(QTextCursor::Right);
         std::vector<double> letters, spaces;
+        PaintTally letterPaints, spacePaints;
         // The first keys of an edit, in order: the ones that change the line at the playhead.
         QString first;
         for (int round = 0; round < rounds; ++round)
             for (const QChar c : sentence) {
+                if (paints)
+                    paintTally = c == QLatin1Char(' ') ? &spacePaints : &letterPaints;
                 const double milliseconds = c == QLatin1Char(' ')
                                                 ? typing.key(Qt::Key_Space, QStringLiteral(" "))
                                                 : typing.key(Qt::Key_A + (c.unicode() - 'a'), QString(c));
+                paintTally = nullptr;
                 (c == QLatin1Char(' ') ? spaces : letters).push_back(milliseconds);
                 if (letters.size() + spaces.size() <= 6)
                     first += QStringLiteral(" %1").arg(milliseconds, 0, 'f', 2);
@@ -559,6 +639,10 @@ int typeForwardCase(int words, bool sentences)
                     ninetieth(spaces), letters.size(), spaces.size(), typing.idleSeconds * 1000, TypingScreen::settle,
                     typing.closedIdleSeconds * 1000,
                     qPrintable(first));
+        if (paints) {
+            printPaints(where, "letters", letterPaints, letters.size());
+            printPaints(where, "spaces", spacePaints, spaces.size());
+        }
         typing.finish();
         turnFor(0.5);
     }
@@ -597,7 +681,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    PaintCountingApplication app(argc, argv);
     try {
         for (int i = 1; i < argc; ++i) {
             if (std::strcmp(argv[i], "--open") == 0 && i + 1 < argc) {
@@ -607,8 +691,12 @@ int main(int argc, char** argv)
             if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc)
                 return typeCase(std::atoi(argv[i + 1]));
             if (std::strcmp(argv[i], "--type-forward") == 0 && i + 1 < argc) {
-                const bool sentences = i + 2 < argc && std::strcmp(argv[i + 2], "--sentences") == 0;
-                return typeForwardCase(std::atoi(argv[i + 1]), sentences);
+                bool sentences = false, paints = false;
+                for (int k = i + 2; k < argc; ++k) {
+                    sentences = sentences || std::strcmp(argv[k], "--sentences") == 0;
+                    paints = paints || std::strcmp(argv[k], "--paints") == 0;
+                }
+                return typeForwardCase(std::atoi(argv[i + 1]), sentences, paints);
             }
             if (std::strcmp(argv[i], "--play") == 0 && i + 1 < argc) {
                 const bool off = i + 2 < argc && std::strcmp(argv[i + 2], "--off") == 0;
