@@ -1,5 +1,6 @@
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/BackgroundExecutor.h"
+#include "platform/runtime/Cores.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -275,8 +276,9 @@ std::shared_ptr<Executor> mainExecutor()
 
 std::shared_ptr<Executor> threadPoolExecutor()
 {
-    static auto* pool = new std::shared_ptr<Executor>(std::make_shared<ThreadPool>(
-        static_cast<int>(std::max(2u, std::thread::hardware_concurrency()))));
+    // By the cores this process may use: pinned to two of a big machine's, a burst would
+    // otherwise start a thread for each of the machine's cores.
+    static auto* pool = new std::shared_ptr<Executor>(std::make_shared<ThreadPool>(std::max(2, usableCores())));
     return *pool;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/BackgroundExecutor.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Cores.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -107,6 +109,64 @@ TEST(ThreadPoolExecutor, ThreadsABurstStartedEndOnceIdle)
     std::atomic<bool> again{false};
     threadPoolExecutor()->enqueue([&] { again = true; });
     EXPECT_TRUE(test::runUntil([&] { return again.load(); }));
+}
+
+int threadCount()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The cores counted are the caller's CPU set, not the machine's.
+TEST(UsableCores, CountsTheCallersCpuSet)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cores;
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+        if (CPU_ISSET(core, &allowed))
+            cores.push_back(core);
+    EXPECT_EQ(usableCores(), static_cast<int>(cores.size()));
+    for (const std::size_t wanted : {std::size_t(1), std::size_t(2)}) {
+        if (wanted > cores.size())
+            continue;
+        int counted = 0;
+        std::thread([&] {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (std::size_t i = 0; i < wanted; ++i)
+                CPU_SET(cores[i], &some);
+            if (sched_setaffinity(0, sizeof some, &some) == 0)
+                counted = usableCores();
+        }).join();
+        EXPECT_EQ(counted, static_cast<int>(wanted));
+    }
+}
+
+// A burst larger than the process's cores starts no more threads than it has cores
+// (two at the least): pinned to two of a big machine's, it started one a machine's core.
+TEST(ThreadPoolExecutor, ABurstStartsNoMoreThreadsThanTheProcessHasCores)
+{
+    ASSERT_TRUE(test::runUntil([] { return threadsNamed("tovo-pool") == 0; }, 30s)) << threadsNamed("tovo-pool");
+    const int most = std::max(2, usableCores());
+    const int burst = most + 2;
+    std::atomic<bool> release{false};
+    std::atomic<int> done{0};
+    // Made first: the pool starts a thread of its own as it is made. It starts the thread
+    // for a job as the job is asked for, when none is idle.
+    const auto pool = threadPoolExecutor();
+    const int before = threadCount();
+    for (int job = 0; job < burst; ++job)
+        pool->enqueue([&] {
+            while (!release)
+                std::this_thread::yield();
+            ++done;
+        });
+    const int started = threadCount() - before;
+    release = true;
+    ASSERT_TRUE(test::runUntil([&] { return done == burst; }));
+    EXPECT_LE(started, most);
+    EXPECT_GE(started, 2);
 }
 
 // A thread starts with its starter's policy and nice value: a pool thread started for a
