@@ -3,11 +3,10 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Cores.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/Threads.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -70,20 +69,8 @@ TEST(BackgroundExecutor, RunsJobsAndTheThreadsTheyStartAtTheLowestPriority)
     EXPECT_EQ(seen().policy, SCHED_OTHER);
 }
 
-namespace {
-
-int threadsNamed(const QByteArray& name)
-{
-    int count = 0;
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
-            ++count;
-    }
-    return count;
-}
-
-} // namespace
+using test::threadCount;
+using test::threadsNamed;
 
 // A burst grows the pool to a thread a job, and its threads end once idle: what each
 // kept for itself (the allocator's cache of freed blocks, its thread-locals) goes with it
@@ -109,11 +96,6 @@ TEST(ThreadPoolExecutor, ThreadsABurstStartedEndOnceIdle)
     std::atomic<bool> again{false};
     threadPoolExecutor()->enqueue([&] { again = true; });
     EXPECT_TRUE(test::runUntil([&] { return again.load(); }));
-}
-
-int threadCount()
-{
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 // The cores counted are the caller's CPU set, not the machine's.
@@ -192,4 +174,49 @@ TEST(ThreadPoolExecutor, AJobAskedForByALoweredThreadRunsAtNormalPriority)
     EXPECT_TRUE(lowered) << "the asking job ran lowered";
     EXPECT_EQ(ranPolicy.load(), policy);
     EXPECT_EQ(ranNice.load(), nice);
+}
+
+// A thread executor told to end its thread once idle ends it, and the next job starts
+// another that it calls its own; one never told to keeps its thread.
+TEST(ThreadExecutor, EndsItsThreadOnceIdleAndStartsAnotherForTheNextJob)
+{
+    ThreadExecutor kept("test.kept");
+    ThreadExecutor ending("test.ending", 50ms);
+    std::atomic<int> ran{0};
+    std::atomic<bool> ownThread{false};
+    ending.enqueue([&] { ++ran; });
+    kept.enqueue([&] { ++ran; });
+    ASSERT_TRUE(test::runUntil([&] { return ran == 2; }));
+    EXPECT_TRUE(test::runUntil([] { return threadsNamed("test.ending") == 0; }, 30s));
+    EXPECT_EQ(threadsNamed("test.kept"), 1);
+
+    ending.enqueue([&] {
+        ownThread = ending.isCurrent();
+        ++ran;
+    });
+    ASSERT_TRUE(test::runUntil([&] { return ran == 3; }));
+    EXPECT_TRUE(ownThread);
+}
+
+// A job asked for as the idle thread ends is run all the same, once and in order.
+TEST(ThreadExecutor, LosesNoJobAskedForAsItsThreadEnds)
+{
+    std::vector<int> order;
+    Mutex mutex;
+    {
+        ThreadExecutor ending("test.ending", 1ms);
+        for (int job = 0; job < 300; ++job) {
+            ending.enqueue([&, job] {
+                MutexLock lock(mutex);
+                order.push_back(job);
+            });
+            // Now and then just past the idle end.
+            if (job % 3 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(900 + job % 7 * 100));
+        }
+    }
+    MutexLock lock(mutex);
+    ASSERT_EQ(order.size(), 300u);
+    for (int job = 0; job < 300; ++job)
+        EXPECT_EQ(order[std::size_t(job)], job);
 }
