@@ -278,8 +278,9 @@ std::shared_ptr<Executor> mainExecutor()
 std::shared_ptr<Executor> threadPoolExecutor()
 {
     // By the cores this process may use: pinned to two of a big machine's, a burst would
-    // otherwise start a thread for each of the machine's cores.
-    static auto* pool = new std::shared_ptr<Executor>(std::make_shared<ThreadPool>(std::max(2, usableCores())));
+    // otherwise start a thread for each of the machine's cores. Four at the least, so that
+    // short work goes on beside jobs that wait (a working copy waits on its child).
+    static auto* pool = new std::shared_ptr<Executor>(std::make_shared<ThreadPool>(std::max(4, usableCores())));
     return *pool;
 }
 

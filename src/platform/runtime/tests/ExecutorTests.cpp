@@ -126,11 +126,11 @@ TEST(UsableCores, CountsTheCallersCpuSet)
 }
 
 // A burst larger than the process's cores starts no more threads than it has cores
-// (two at the least): pinned to two of a big machine's, it started one a machine's core.
+// (four at the least): pinned to two of a big machine's, it started one a machine's core.
 TEST(ThreadPoolExecutor, ABurstStartsNoMoreThreadsThanTheProcessHasCores)
 {
     ASSERT_TRUE(test::runUntil([] { return threadsNamed("tovo-pool") == 0; }, 30s)) << threadsNamed("tovo-pool");
-    const int most = std::max(2, usableCores());
+    const int most = std::max(4, usableCores());
     const int burst = most + 2;
     std::atomic<bool> release{false};
     std::atomic<int> done{0};
