@@ -1,5 +1,6 @@
 #include "platform/media/FFmpeg.h"
 
+#include "platform/runtime/Cores.h"
 #include "platform/runtime/Logger.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -177,12 +177,7 @@ bool LooseLog::admit(std::chrono::steady_clock::time_point now, std::int64_t& dr
 
 int decoderThreadCount()
 {
-    unsigned cores = std::thread::hardware_concurrency();
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
-    return static_cast<int>(std::clamp(cores, 1u, 6u));
+    return std::clamp(runtime::usableCores(), 1, 6);
 }
 
 EncoderCores::EncoderCores()

@@ -1,5 +1,6 @@
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/BackgroundExecutor.h"
+#include "platform/runtime/Cores.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -7,6 +8,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -275,8 +277,10 @@ std::shared_ptr<Executor> mainExecutor()
 
 std::shared_ptr<Executor> threadPoolExecutor()
 {
-    static auto* pool = new std::shared_ptr<Executor>(std::make_shared<ThreadPool>(
-        static_cast<int>(std::max(2u, std::thread::hardware_concurrency()))));
+    // By the cores this process may use: pinned to two of a big machine's, a burst would
+    // otherwise start a thread for each of the machine's cores. Four at the least, so that
+    // short work goes on beside jobs that wait (a working copy waits on its child).
+    static auto* pool = new std::shared_ptr<Executor>(std::make_shared<ThreadPool>(std::max(4, usableCores())));
     return *pool;
 }
 
@@ -349,23 +353,40 @@ void SerialExecutor::drain()
 
 // MARK: ThreadExecutor
 
-ThreadExecutor::ThreadExecutor(std::string name) : state_(std::make_shared<State>())
+ThreadExecutor::ThreadExecutor(std::string name, std::chrono::milliseconds endsIdleAfter)
+    : state_(std::make_shared<State>())
 {
-    thread_ = std::thread([state = state_, identity = this] { loop(*state, identity); });
-    pthread_setname_np(thread_.native_handle(), name.substr(0, 15).c_str());
+    state_->name = name.substr(0, 15);
+    state_->endsIdleAfter = endsIdleAfter;
+    MutexLock lock(state_->mutex);
+    start(state_, this);
+}
+
+void ThreadExecutor::start(const std::shared_ptr<State>& state, const ThreadExecutor* identity)
+{
+    // One that ended idle has let go of the lock for good: joined at once.
+    if (state->thread.joinable())
+        state->thread.join();
+    state->running = true;
+    state->thread = std::thread([state, identity] { loop(*state, identity); });
+    pthread_setname_np(state->thread.native_handle(), state->name.c_str());
 }
 
 ThreadExecutor::~ThreadExecutor()
 {
+    std::thread thread;
     {
         MutexLock lock(state_->mutex);
         state_->stopping = true;
+        thread = std::move(state_->thread);
     }
     state_->wake.notify_one();
-    if (thread_.get_id() == std::this_thread::get_id())
-        thread_.detach();
+    if (!thread.joinable())
+        return;
+    if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();
     else
-        thread_.join();
+        thread.join();
 }
 
 void ThreadExecutor::enqueue(Job job)
@@ -373,6 +394,10 @@ void ThreadExecutor::enqueue(Job job)
     {
         MutexLock lock(state_->mutex);
         state_->jobs.push_back(std::move(job));
+        if (!state_->running && !state_->stopping) {
+            start(state_, this);
+            return;
+        }
     }
     state_->wake.notify_one();
 }
@@ -391,8 +416,19 @@ void ThreadExecutor::loop(State& state, const ThreadExecutor* identity)
         Job job;
         {
             UniqueLock lock(state.mutex);
-            while (!state.stopping && state.jobs.empty())
-                lock.wait(state.wake);
+            const auto idleEnd = std::chrono::steady_clock::now() + state.endsIdleAfter;
+            while (!state.stopping && state.jobs.empty()) {
+                if (state.endsIdleAfter.count() <= 0) {
+                    lock.wait(state.wake);
+                    continue;
+                }
+                if (lock.waitUntil(state.wake, idleEnd) == std::cv_status::timeout && state.jobs.empty()
+                    && !state.stopping) {
+                    // Under the lock: a job asked for from now on starts a thread.
+                    state.running = false;
+                    return;
+                }
+            }
             if (state.jobs.empty())
                 return;
             job = std::move(state.jobs.front());

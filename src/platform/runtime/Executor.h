@@ -13,6 +13,7 @@
 
 #include "platform/runtime/ThreadSafety.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -67,7 +68,10 @@ private:
 
 class ThreadExecutor final : public Executor {
 public:
-    explicit ThreadExecutor(std::string name);
+    // With `endsIdleAfter`, the thread ends once it has had no job for that long, and the
+    // next job starts another: what the allocator caches for a thread (freed small blocks
+    // no trim reaches) goes back with it. Jobs still run one at a time, in order.
+    explicit ThreadExecutor(std::string name, std::chrono::milliseconds endsIdleAfter = {});
     // Runs the jobs already queued, then stops: joins the thread, or, when destroyed by
     // one of its own jobs, lets the thread end by itself once the queue is empty.
     ~ThreadExecutor() override;
@@ -81,15 +85,20 @@ private:
     // Shared with the thread, so that it outlives this object when the thread is left to
     // finish by itself.
     struct State {
+        std::string name;
+        std::chrono::milliseconds endsIdleAfter{};
         Mutex mutex;
         std::condition_variable wake;
         std::deque<Job> jobs TOVO_GUARDED_BY(mutex);
         bool stopping TOVO_GUARDED_BY(mutex) = false;
+        // The thread, and whether it still takes jobs (an idle one that ended takes none).
+        std::thread thread TOVO_GUARDED_BY(mutex);
+        bool running TOVO_GUARDED_BY(mutex) = false;
     };
+    static void start(const std::shared_ptr<State>& state, const ThreadExecutor* identity) TOVO_REQUIRES(state->mutex);
     static void loop(State& state, const ThreadExecutor* identity);
 
     std::shared_ptr<State> state_;
-    std::thread thread_;
 };
 
 } // namespace runtime

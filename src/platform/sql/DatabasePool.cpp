@@ -339,6 +339,10 @@ private:
     // some small reads, so that a run of them stays warm, not the megabytes of a large one.
     static constexpr std::int64_t keptCachedPageBytes = 256 * 1024;
     static constexpr std::chrono::milliseconds walBoundWait{1000};
+    // A reader's thread idle this long ends, and its next read starts another: the
+    // allocator's cache of the blocks that thread freed (which no trim reaches) goes back
+    // with it, before the release that follows work five seconds on. Its connection stays.
+    static constexpr std::chrono::milliseconds readerThreadIdleEnd{2000};
 
     struct Reader {
         std::unique_ptr<runtime::ThreadExecutor> thread;
@@ -404,7 +408,7 @@ private:
             idleReaders_.pop_back();
         } else if (static_cast<int>(readers_.size()) < std::max(1, configuration_.maximumReaderCount)) {
             auto fresh = std::make_unique<Reader>();
-            fresh->thread = std::make_unique<runtime::ThreadExecutor>("tovo-sql-reader");
+            fresh->thread = std::make_unique<runtime::ThreadExecutor>("tovo-sql-reader", readerThreadIdleEnd);
             reader = fresh.get();
             readers_.push_back(std::move(fresh));
         } else {

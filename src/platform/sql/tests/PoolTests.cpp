@@ -1,5 +1,6 @@
 #include "platform/runtime/testing/FullDisk.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "platform/runtime/testing/Threads.h"
 #include "platform/sql/DatabasePool.h"
 #include "platform/sql/tests/TestSupport.h"
 
@@ -8,6 +9,7 @@
 #include <numeric>
 #include <sqlite3.h>
 #include <thread>
+#include <tuple>
 
 namespace sql {
 namespace {
@@ -346,6 +348,31 @@ TEST_F(PoolTest, AConnectionLetsALargeAccessCachedPagesGoOnceIdle)
     // A small read keeps its pages for the next.
     pool->readSync([](Connection& db) { (void)db.fetchValue<std::int64_t>("SELECT v FROM small"); });
     EXPECT_GT(pool->readSync([](Connection& db) { return db.cachedPageBytes(); }), 0);
+}
+
+// A reader idle a while ends its thread (the allocator's cache of that thread goes with
+// it); its connection, cache and all, serves the next read on a thread started for it.
+TEST_F(PoolTest, AnIdleReadersThreadEndsAndItsConnectionServesTheNextRead)
+{
+    using namespace std::chrono_literals;
+    Configuration configuration;
+    configuration.maximumReaderCount = 1;
+    auto pool = openPool(configuration);
+    pool->writeSync([](Connection& db) { db.execute("INSERT INTO t (v) VALUES (7)"); });
+    const auto first = pool->readSync([](Connection& db) {
+        (void)db.fetchValue<std::int64_t>("SELECT v FROM t");
+        return db.handle();
+    });
+    ASSERT_TRUE(runUntil([] { return runtime::test::threadsNamed("tovo-sql-reader") == 0; }, 30s))
+        << runtime::test::threadsNamed("tovo-sql-reader");
+
+    const auto [again, cachedBytes, value] = pool->readSync([](Connection& db) {
+        return std::tuple(db.handle(), db.cachedPageBytes(), *db.fetchValue<std::int64_t>("SELECT v FROM t"));
+    });
+    EXPECT_EQ(again, first);
+    EXPECT_GT(cachedBytes, 0) << "the pages the first read left";
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(runtime::test::threadsNamed("tovo-sql-reader"), 1);
 }
 
 // A write larger than SQLite's own cache spills its pages into the log before it commits
