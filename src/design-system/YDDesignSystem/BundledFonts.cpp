@@ -74,7 +74,12 @@ bool BundledFonts::registerFile(const QString& file) const
     const QString key = QFileInfo(*url).canonicalFilePath().isEmpty() ? *url : QFileInfo(*url).canonicalFilePath();
     if (registered().count(key))
         return true;
-    const int id = QFontDatabase::addApplicationFont(*url);
+    // Read as any file from outside: a bounded regular file, so nothing put at the path
+    // is read whole or blocks the reader.
+    const auto data = ui::Bundle::read(*url, maximumFontBytes);
+    if (!data)
+        return false;
+    const int id = QFontDatabase::addApplicationFontFromData(*data);
     if (id < 0)
         return false;
     registered()[key] = id;

@@ -19,6 +19,9 @@ enum class FontAxis : std::uint32_t { weight = 2003265652 }; // 'wght'
 std::optional<FontAxis> fontAxisFromRaw(std::uint32_t raw);
 
 struct BundledFonts {
+    // Our fonts are a few hundred kilobytes; a larger file in the bundle is not one of them.
+    static constexpr qsizetype maximumFontBytes = 16 * 1024 * 1024;
+
     ui::Bundle bundle;
     std::vector<QString> files;
 

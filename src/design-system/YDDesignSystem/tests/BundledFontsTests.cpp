@@ -1,5 +1,6 @@
 #include "design-system/YDDesignSystem/BundledFonts.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,6 +30,18 @@ TEST_F(FontBundle, RegistersEachFileOnceAndReportsTheMissingOnes)
     // Already registered counts as success.
     EXPECT_EQ((BundledFonts{*bundle, {"Mono-Bold.ttf", "Oblique"}}.registerFonts()), std::vector<QString>{});
     EXPECT_TRUE(QFontDatabase::families().contains("DejaVu Sans Mono"));
+}
+
+// A bundle on disk is outside data: a font file far larger than any font we ship is not
+// read whole to register it, though a font at its head would load.
+TEST_F(FontBundle, RefusesAFontFileTooLargeToBeOne)
+{
+    QFile big(dir.filePath("Big.ttf"));
+    ASSERT_TRUE(QFile::copy(dir.filePath("Mono-Bold.ttf"), big.fileName()));
+    ASSERT_TRUE(big.resize(BundledFonts::maximumFontBytes + 1)); // sparse: no disk to speak of
+    EXPECT_FALSE((BundledFonts{*bundle, {"Big.ttf"}}.registerFile("Big.ttf")));
+    ASSERT_TRUE(big.resize(BundledFonts::maximumFontBytes));
+    EXPECT_TRUE((BundledFonts{*bundle, {"Big.ttf"}}.registerFile("Big.ttf")));
 }
 
 TEST_F(FontBundle, LooksUpNamesTheSystemKnowsWithoutTouchingTheBundle)
