@@ -343,7 +343,7 @@ public:
     // stand: what it shows is what a reload shows.
     void reloadChanged(std::optional<YDVideoEditModel::EditProject> project, const EditorSelection& selection);
     // The first reload of an opening editor: the same, with the caption lines laid out on a
-    // worker (a long transcript's take tens of milliseconds) and their chips made once they
+    // worker (a long transcript's lines take tens of milliseconds) and their chips made once they
     // come; the caption row stands meanwhile. Reloads of the same project before then wait
     // for those lines too.
     void reloadLinesAside(std::optional<YDVideoEditModel::EditProject> project, const EditorSelection& selection);
