@@ -500,7 +500,8 @@ void VideoEditorViewController::refreshAll()
     const double aspect = aspectRatio(store_->project().aspect);
     if (preview_->aspect() != aspect)
         preview_->setAspect(aspect);
-    timeline_->reload(limitedProject(), store_->selection());
+    // The opening's: a long transcript's caption lines are laid out beside the screen's making.
+    timeline_->reloadLinesAside(limitedProject(), store_->selection());
     takes_->refresh();
     refreshHistoryButtons();
     saving_->refresh();

@@ -131,7 +131,7 @@ void TimelineView::relayout()
     }
     if (!showsLayers) {
         // The row stands while the edit has captions, whichever lines have chips now.
-        if (!captionLines.empty()) {
+        if (showsCaptionRow()) {
             layoutCaptionRow(captionChips, y);
             layoutPendingCaptions(y);
             y += laneRowAdvance;
@@ -435,7 +435,7 @@ double TimelineView::layoutRowsAbove(const std::vector<TimelineChipView*>& capti
 {
     double y = firstRowTop;
     // The row stands while the edit has captions, whichever lines have chips now.
-    if (!captionLines.empty()) {
+    if (showsCaptionRow()) {
         layoutCaptionRow(captionChips, firstRowTop);
         layoutPendingCaptions(firstRowTop);
         y = firstRowTop + laneRowAdvance;

@@ -305,7 +305,7 @@ std::vector<TimelineView::GutterBand> TimelineView::gutterBands() const
     for (auto* view : pendingCaptionViews)
         captions.push_back(view->frame());
     // The caption row, also where no line near the visible part has a chip.
-    if (!captionLines.empty())
+    if (showsCaptionRow())
         captions.emplace_back(0, captionRowTop, 1, laneRowHeight);
     std::vector<GutterBand> bands;
     auto append = [&](std::optional<GutterBand> found) {

@@ -13,6 +13,8 @@
 #include "YDVideoEditor/timeline/TimelineGutterView.h"
 #include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "platform/format/Durations.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/Task.h"
 #include "YDVideoEditor/timeline/TimelineContentView.h"
 #include "YDVideoEditor/timeline/TimelinePlayheadView.h"
 #include "YDVideoEditor/timeline/TimelineRulerView.h"
@@ -76,7 +78,23 @@ void TimelineView::reload(std::optional<YDVideoEditModel::EditProject> newProjec
     cutsMap = CutsDisplayMap(timeline.placements, showsCuts ? cutFootage : std::vector<YDVideoEditModel::CutFootage>{},
                              timeline.duration);
     ++work.timelines;
-    if (project && project->captions.enabled) {
+    if (captionLinesComing_ && !(project && *captionLinesComing_ == *project))
+        captionLinesComing_.reset(); // an edit since: its lines are made here
+    if (captionLinesComing_) {
+        captionLines = {};
+    } else if (project && project->captions.enabled && linesAside_) {
+        captionLines = {};
+        captionLinesComing_ = *project;
+        runtime::spawnOnMain([view = this, alive = ui::watch(this),
+                              made = *project]() -> runtime::Task<void> {
+            co_await runtime::resumeOn(runtime::threadPoolExecutor());
+            // Kept for the preview's caption track, which shows the same project.
+            auto lines = YDVideoEditModel::sharedCaptionLines(made);
+            co_await runtime::resumeOnMain();
+            if (alive)
+                view->captionLinesMade(made, std::move(lines));
+        });
+    } else if (project && project->captions.enabled) {
         // Shared with the preview's caption track, which shows the same project.
         captionLines = YDVideoEditModel::sharedCaptionLines(*project);
         ++work.captionLines;
@@ -94,6 +112,28 @@ void TimelineView::reload(std::optional<YDVideoEditModel::EditProject> newProjec
     relayout();
     if (!trimState && !scrollView_->isTracking() && !scrollView_->isDecelerating())
         setPlayheadTime(before);
+    refreshAccessibility();
+}
+
+void TimelineView::reloadLinesAside(std::optional<YDVideoEditModel::EditProject> newProject,
+                                    const EditorSelection& newSelection)
+{
+    linesAside_ = true;
+    reload(std::move(newProject), newSelection);
+    linesAside_ = false;
+}
+
+void TimelineView::captionLinesMade(const YDVideoEditModel::EditProject& madeFor,
+                                    YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines)
+{
+    if (!captionLinesComing_ || !(*captionLinesComing_ == madeFor))
+        return;
+    captionLinesComing_.reset();
+    captionLines = std::move(lines);
+    ++work.captionLines;
+    indexCaptionLines();
+    refreshChips();
+    relayout();
     refreshAccessibility();
 }
 

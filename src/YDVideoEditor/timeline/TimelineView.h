@@ -342,6 +342,13 @@ public:
     // and lays out the rows again but leaves the clips, the cuts and their pictures as they
     // stand: what it shows is what a reload shows.
     void reloadChanged(std::optional<YDVideoEditModel::EditProject> project, const EditorSelection& selection);
+    // The first reload of an opening editor: the same, with the caption lines laid out on a
+    // worker (a long transcript's lines take tens of milliseconds) and their chips made once they
+    // come; the caption row stands meanwhile. Reloads of the same project before then wait
+    // for those lines too.
+    void reloadLinesAside(std::optional<YDVideoEditModel::EditProject> project, const EditorSelection& selection);
+    // Whether the caption row stands: the edit has caption lines, or they are coming.
+    bool showsCaptionRow() const { return !captionLines.empty() || captionLinesComing_.has_value(); }
     void refreshPendingCaptions();
     void refreshClipBlocks();
     void refreshCutMarkers();
@@ -691,6 +698,11 @@ private:
     // Set through a reload that changed nothing of the clips (reloadChanged): the clip
     // blocks, cut markers and pieces keep their items, frames and pictures.
     bool clipsStand_ = false;
+    // The project whose caption lines a worker is laying out for this view.
+    std::optional<YDVideoEditModel::EditProject> captionLinesComing_;
+    bool linesAside_ = false;
+    void captionLinesMade(const YDVideoEditModel::EditProject& madeFor,
+                          YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines);
     bool edgeScrollsHorizontally(const EdgeDrag& drag) const;
     bool edgeScrollsVertically(const EdgeDrag& drag) const;
     bool edgeScrollHorizontally(EdgeDrag& drag, double frameTime);

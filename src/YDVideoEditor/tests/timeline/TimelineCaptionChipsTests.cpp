@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 
 #include <algorithm>
@@ -581,6 +583,49 @@ TEST(TimelineCaptionChips, ANarrowChipsGlyphIsRepaintedWhereItStandsOut)
             EXPECT_TRUE(shownAsPaintedAfresh(&view));
         }
     }
+}
+
+// An opening timeline's caption lines laid out on a worker: the row stands (and the
+// content is as tall) while they come, and once they have come the timeline shows what
+// one that laid them out at once shows, pictures and all, in the lanes and with the rows
+// above and behind the video. A reload of the same project meanwhile waits for them too.
+TEST(TimelineCaptionChips, LinesLaidOutAsideShowWhatAReloadShows)
+{
+    const auto project = spokenEdit(20);
+    for (const bool layers : {false, true}) {
+        SCOPED_TRACE(layers ? "rows above and behind" : "lanes");
+        YDVideoEditModel::forgetSharedCaptionLines();
+        ShownTimeline fresh(QSize(800, 300));
+        fresh.view.showsLayers = layers;
+        fresh.view.setZoom(24);
+        fresh.view.reload(project, EditorSelection::none());
+        ui::test::drainAndDelete();
+        YDVideoEditModel::forgetSharedCaptionLines();
+
+        ShownTimeline shown(QSize(800, 300));
+        auto& view = shown.view;
+        view.showsLayers = layers;
+        view.setZoom(24);
+        view.reloadLinesAside(project, EditorSelection::none());
+        view.reload(project, EditorSelection::none());
+        EXPECT_TRUE(view.captionLines.empty()) << "laid out on the main thread";
+        EXPECT_TRUE(view.showsCaptionRow());
+        EXPECT_EQ(view.scrollView()->contentSize(), fresh.view.scrollView()->contentSize());
+        EXPECT_EQ(view.gutterBands(), fresh.view.gutterBands());
+
+        QElapsedTimer waited;
+        waited.start();
+        while (view.captionLines.empty() && waited.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ui::test::drainAndDelete();
+        ASSERT_EQ(view.captionLines.size(), fresh.view.captionLines.size());
+        EXPECT_TRUE(view.captionLines.sharesStorageWith(YDVideoEditModel::sharedCaptionLines(project)))
+            << "kept for the preview";
+        EXPECT_EQ(chipsShown(view), chipsShown(fresh.view));
+        EXPECT_EQ(view.gutterBands(), fresh.view.gutterBands());
+        EXPECT_TRUE(view.grab().toImage() == fresh.view.grab().toImage()) << "the pictures differ";
+    }
+    YDVideoEditModel::forgetSharedCaptionLines();
 }
 
 } // namespace

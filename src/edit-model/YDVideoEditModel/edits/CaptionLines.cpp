@@ -1,6 +1,7 @@
 #include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -315,11 +316,13 @@ struct KeptEntry {
     SharedList<CaptionLine> lines;
     std::size_t count = 0;
     std::function<SharedList<CaptionLine>()> make;
+    bool making = false; // being laid out afresh by some thread, `lines` not yet in
 };
 
 struct KeptLines {
     runtime::Mutex mutex;
     KeptEntry entry TOVO_GUARDED_BY(mutex);
+    std::condition_variable made; // an entry that was being made is replaced
 
     bool holds(const EditProject& project) const TOVO_REQUIRES(mutex)
     {
@@ -347,22 +350,43 @@ SharedList<CaptionLine> sharedCaptionLines(const EditProject& project)
 {
     KeptLines& kept = keptLines();
     std::function<SharedList<CaptionLine>()> make;
+    KeptEntry earlier;
+    KeptEntry given;
     {
-        runtime::MutexLock lock(kept.mutex);
+        runtime::UniqueLock lock(kept.mutex);
+        // Lines another thread is laying out for this project (a view's, made aside as
+        // the editor opens) are waited for, not laid out a second time.
+        while (kept.holds(project) && kept.entry.making)
+            lock.wait(kept.made);
         if (kept.holds(project)) {
             if (!kept.entry.make)
                 return kept.entry.lines;
             make = kept.entry.make;
+        } else {
+            earlier = kept.replace({project, {}, 0, nullptr, true});
+            kept.made.notify_all();
         }
     }
     // Made outside the lock, as lines laid out afresh are.
-    SharedList<CaptionLine> lines = make ? make() : SharedList<CaptionLine>(captionLines(project));
-    KeptEntry given;
+    SharedList<CaptionLine> lines;
+    try {
+        lines = make ? make() : SharedList<CaptionLine>(captionLines(project));
+    } catch (...) {
+        runtime::MutexLock lock(kept.mutex);
+        if (kept.holds(project) && kept.entry.making)
+            given = kept.replace({});
+        kept.made.notify_all();
+        throw;
+    }
     runtime::MutexLock lock(kept.mutex);
-    if (!make)
-        given = kept.replace({project, lines, lines.size(), nullptr});
-    else if (kept.holds(project)) // not handed over again meanwhile
+    // Kept unless let go of meanwhile (the editor closed) or another project asked about since.
+    if (!make) {
+        if (kept.holds(project) && kept.entry.making)
+            given = kept.replace({project, lines, lines.size(), nullptr});
+    } else if (kept.holds(project) && !kept.entry.making) { // not handed over again meanwhile
         given = kept.replace({std::move(kept.entry.project), lines, lines.size(), nullptr});
+    }
+    kept.made.notify_all();
     return lines;
 }
 
@@ -372,6 +396,7 @@ void keepCaptionLines(const EditProject& project, std::size_t count, std::functi
     KeptEntry given;
     runtime::MutexLock lock(kept.mutex);
     given = kept.replace({project, {}, count, std::move(make)});
+    kept.made.notify_all();
 }
 
 std::size_t captionLineCount(const EditProject& project)
@@ -379,7 +404,7 @@ std::size_t captionLineCount(const EditProject& project)
     KeptLines& kept = keptLines();
     {
         runtime::MutexLock lock(kept.mutex);
-        if (kept.holds(project))
+        if (kept.holds(project) && !kept.entry.making)
             return kept.entry.count;
     }
     return sharedCaptionLines(project).size();
@@ -391,6 +416,7 @@ void forgetSharedCaptionLines()
     KeptEntry given;
     runtime::MutexLock lock(kept.mutex);
     given = kept.replace({});
+    kept.made.notify_all();
 }
 
 } // namespace YDVideoEditModel

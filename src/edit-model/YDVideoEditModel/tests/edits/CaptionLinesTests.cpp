@@ -5,6 +5,7 @@
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
 
 #include <functional>
+#include <thread>
 
 namespace YDVideoEditModel::test {
 namespace {
@@ -277,6 +278,41 @@ TEST(CaptionLines, LinesHandedOverAreMadeOnceWhenFirstAskedFor)
     forgetSharedCaptionLines();
     EXPECT_EQ(sharedCaptionLines(project).vector(), lines);
     EXPECT_EQ(made, 1);
+}
+
+// Two threads asking about one project at once (a view's lines laid out on a worker as
+// the editor opens, the preview's track on the main thread) lay it out once and share
+// the answer, whichever comes first; one asking about another project meanwhile gets its
+// own lines.
+TEST(CaptionLines, ThreadsAskingAtOnceShareOneLayout)
+{
+    forgetSharedCaptionLines();
+    EditProject project;
+    project.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 0, .outPoint = 8000}};
+    std::vector<EditWord> words;
+    for (int i = 0; i < 20000; ++i)
+        words.emplace_back(QStringLiteral("word%1").arg(i), i * 0.4, i * 0.4 + 0.3);
+    project.transcripts.set(uuid(900), TranscriptWords(words));
+    EditProject other = project;
+    other.captions.look.pacing = CaptionPacing(CaptionPacingMode::word, 1, 60, 1);
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        forgetSharedCaptionLines();
+        SharedList<CaptionLine> aside;
+        std::thread worker([&] { aside = sharedCaptionLines(project); });
+        const SharedList<CaptionLine> here = sharedCaptionLines(EditProject(project));
+        worker.join();
+        EXPECT_TRUE(here.sharesStorageWith(aside)) << "laid out twice";
+        EXPECT_EQ(captionLineCount(project), here.size());
+
+        std::thread elsewhere([&] { aside = sharedCaptionLines(other); });
+        const SharedList<CaptionLine> again = sharedCaptionLines(project);
+        elsewhere.join();
+        EXPECT_EQ(aside.vector(), captionLines(other));
+        EXPECT_EQ(again.vector(), here.vector());
+    }
+    forgetSharedCaptionLines();
 }
 
 // A word list with every kind of break: pauses, sentence ends, a hidden word that forces
