@@ -332,6 +332,24 @@ protected:
         return waiting;
     }
 
+    // The service comes back and takes the save the last run left waiting, then the reopened
+    // window saves the restored work: nothing is told as changed somewhere else.
+    void takeTheWaitingSaveThenSaveAgain(EditorHostViewModel& reopened, const EditProject& waiting)
+    {
+        noticeToken = documents->notices(kHostedEdit).sink([this](const YDAutoEdits::EditorNotice& notice) {
+            notices.push_back(notice);
+        });
+        service.stopFailing("sync");
+        runtime::test::runTask([this] { return library->refresh(); });
+        ASSERT_EQ(servicesDocument(), waiting) << "the waiting save was taken";
+        settle();
+        save(reopened, unsaved);
+        EXPECT_EQ(servicesDocument(), unsaved);
+        settle();
+        EXPECT_TRUE(notices.empty()) << "every document these saves replaced was the user's own";
+        EXPECT_FALSE(answer());
+    }
+
     // Opens the edit (version 4) and saves a change; while the service holds that save,
     // saves a further change, then lets the service take the first (as 5). With
     // `keepTheSecondWaiting` the service then fails every exchange, so the second save
@@ -438,19 +456,7 @@ TEST_F(ReopenedDraftTest, ASaveLeftWaitingByTheLastRunIsTheBaseOfTheNextRunsSave
     const auto reopened = reopen();
     ASSERT_EQ(reopened->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
     EXPECT_EQ(router->restoreAsked, std::vector<bool>{false});
-    noticeToken = documents->notices(kHostedEdit).sink([this](const YDAutoEdits::EditorNotice& notice) {
-        notices.push_back(notice);
-    });
-    service.stopFailing("sync");
-    runtime::test::runTask([this] { return library->refresh(); });
-    ASSERT_EQ(servicesDocument(), waiting) << "the waiting save was taken";
-    settle();
-
-    save(*reopened, unsaved);
-    EXPECT_EQ(servicesDocument(), unsaved);
-    settle();
-    EXPECT_TRUE(notices.empty()) << "the document this save replaced was the user's own";
-    EXPECT_FALSE(answer());
+    takeTheWaitingSaveThenSaveAgain(*reopened, waiting);
 }
 
 TEST_F(ReopenedDraftTest, ASaveTakenOverAnotherDevicesChangeAfterTheLastRunIsToldAsChangedSince)
@@ -500,19 +506,7 @@ TEST_F(ReopenedDraftTest, ASaveQueuedBehindAnotherAndLeftWaitingIsTheBaseOfTheNe
     EXPECT_EQ(router->restoreAsked, std::vector<bool>{false}) << "the waiting save builds on the user's own first";
     EXPECT_EQ(reopened->version, 5);
     EXPECT_EQ(keptDrafts->draft(kHostedEdit)->baseVersion, 5);
-
-    noticeToken = documents->notices(kHostedEdit).sink([this](const YDAutoEdits::EditorNotice& notice) {
-        notices.push_back(notice);
-    });
-    service.stopFailing("sync");
-    runtime::test::runTask([this] { return library->refresh(); });
-    ASSERT_EQ(servicesDocument(), waiting) << "the waiting save was taken";
-    settle();
-    save(*reopened, unsaved);
-    EXPECT_EQ(servicesDocument(), unsaved);
-    settle();
-    EXPECT_TRUE(notices.empty()) << "every document these saves replaced was the user's own";
-    EXPECT_FALSE(answer());
+    takeTheWaitingSaveThenSaveAgain(*reopened, waiting);
 }
 
 // The same window saves once more, after the two were taken or while the second waits:
