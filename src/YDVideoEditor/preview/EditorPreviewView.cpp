@@ -389,7 +389,9 @@ void EditorPreviewView::tellShownSize()
 void EditorPreviewView::paintCanvas(QPainter& painter)
 {
     const QRectF b = canvas_->bounds();
-    const auto& shown = takePlayer_ ? takePlayer_ : player_;
+    // The editor's player keeps its last picture after its item goes (an edit left without
+    // clips): with no item there is nothing to show but the canvas.
+    const auto& shown = takePlayer_ ? takePlayer_ : (hasItem_ ? player_ : nullptr);
     if (shown) {
         if (const auto frame = shown->videoOutput()->currentFrame(); frame && !frame->image.isNull()) {
             if (timingTraced() && shown->rate() != 0) {
@@ -503,6 +505,8 @@ bool EditorPreviewView::isEmptyLabelShown() const { return !emptyLabel_->isHidde
 
 void EditorPreviewView::setHasPlayerItem(bool hasItem)
 {
+    if (hasItem_ != hasItem)
+        canvas_->setNeedsDisplay();
     hasItem_ = hasItem;
     emptyLabel_->setHidden(hasItem);
     playBadge_->setHidden(!hasItem || badgeAlpha_ == 0);

@@ -236,11 +236,20 @@ void EditorToolbar::layoutGrid(const std::vector<EditorTool>& tools, bool rebuil
     scrollView_->hide();
     stripView_->hide();
     if (!rebuild && !strip_ && gridShowsBack_ == bool(back_.handler()) && gridButtons_.size() == tools.size()) {
+        bool restyled = false;
         for (std::size_t i = 0; i < tools.size(); ++i) {
             if (unchanged && unchanged(i))
                 continue;
-            if (auto found = gridButtons_.find(tools[i].id); found != gridButtons_.end())
+            if (auto found = gridButtons_.find(tools[i].id); found != gridButtons_.end()) {
                 styleGridCell(found->second, tools[i]);
+                restyled = true;
+            }
+        }
+        // A new title may take another line ("Clear" becoming "Select all"): the rows and
+        // the box holding them are measured again.
+        if (restyled) {
+            updateGeometry();
+            setNeedsLayout();
         }
         return;
     }

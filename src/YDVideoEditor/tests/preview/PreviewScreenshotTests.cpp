@@ -539,5 +539,27 @@ TEST_F(ScreenshotFixture, TheFieldStaysPutForACaptionLessThanAPixelAside)
     view.hideInlineCaption();
 }
 
+// An edit left without clips: the player keeps its last picture, but the canvas shows only
+// itself and its empty label, as a preview that never had an item does.
+TEST_F(ScreenshotFixture, APreviewWhoseItemWentShowsNoPicture)
+{
+    EditorPreviewView bare{EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr}};
+    bare.resize(view.size());
+    bare.setAttribute(Qt::WA_DontShowOnScreen);
+    bare.show();
+    bare.setHasPlayerItem(false);
+    const QPoint below = QPoint(view.width() / 2, view.height() * 3 / 4);
+    const QColor canvas = bare.grab().toImage().pixelColor(below);
+    view.installOverlayRoot(treeOf({}), QSizeF(720, 1280));
+    ASSERT_NE(view.grab().toImage().pixelColor(below), canvas);
+
+    player->replaceCurrentItem(nullptr);
+    view.setHasPlayerItem(false);
+    const QImage empty = view.grab().toImage();
+    EXPECT_TRUE(view.isEmptyLabelShown());
+    EXPECT_EQ(empty.pixelColor(below), canvas);
+    EXPECT_EQ(empty.pixelColor(QPoint(view.width() / 4, view.height() / 4)), canvas);
+}
+
 } // namespace
 } // namespace YDVideoEditor

@@ -83,6 +83,8 @@ TEST_F(ToolbarFixture, SevenGridToolsMakeTwoRowsWithDoneFirst)
 // neither seen nor clickable, yet reached by Tab) until the window was resized.
 TEST(EditorInspectorViewTest, TheToolBoxGrowsAndShrinksWithItsRows)
 {
+    // At the default text size, whatever a test before left: each title here takes one line.
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
     ui::Window window;
     auto* inspector = new EditorInspectorView(standardTheme(), &window);
     inspector->setUp();
@@ -116,6 +118,15 @@ TEST(EditorInspectorViewTest, TheToolBoxGrowsAndShrinksWithItsRows)
     toolbar->showTools(tools(8), {});
     ui::test::drainEvents();
     EXPECT_EQ(inspector->toolSlot()->height(), twoRows);
+
+    // The same tools, one retitled onto a second line (as an empty selection's "Select all"
+    // takes the place of "Clear"), restyle in place: their row grows, and the box with it.
+    auto retitled = tools(8);
+    retitled[0].title = QStringLiteral("Select every clip");
+    toolbar->showTools(retitled, {});
+    ui::test::drainEvents();
+    EXPECT_GT(inspector->toolSlot()->height(), twoRows);
+    everyToolShows();
 }
 
 // In the inspector's narrow grid a one-word title wider than its cell is set smaller, not
