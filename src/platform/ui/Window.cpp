@@ -39,6 +39,15 @@ QString applicationTitleMarker() { return applicationNames().marker; }
 
 Window::Window(QWidget* parent) : View(parent) {}
 
+Window::~Window()
+{
+    // Qt would hide it from inside QWidget's destructor, where a focus-out handler that
+    // rebuilds views (a caption typed in place committing) makes widgets in a window
+    // already half torn down.
+    if (isVisible())
+        hide();
+}
+
 void Window::setRootViewController(ViewController* controller)
 {
     if (root_ == controller)

@@ -22,6 +22,9 @@ QString applicationTitleMarker();
 class Window : public View {
 public:
     explicit Window(QWidget* parent = nullptr);
+    // Hides a window still shown before anything of it goes: the focus it gives up then
+    // ends what its holder was doing (a field typed in commits) on a window still whole.
+    ~Window() override;
     ViewController* rootViewController() const { return root_; }
     // Takes ownership of the controller.
     void setRootViewController(ViewController* controller);

@@ -130,6 +130,23 @@ TEST(EditorScreenCaptions, KeysTypedInPlaceShowWhereTheLineShowsAndReturnCommits
     EXPECT_FALSE(s.stage.screen->undoButton()->isEnabled());
 }
 
+// A screen torn down while a caption is typed in place: the field's focus-out ends the
+// edit while the screen is going, which must touch nothing already gone.
+TEST(EditorScreenCaptions, AScreenClosedWhileACaptionIsTypedInPlaceEndsQuietly)
+{
+    auto s = std::make_unique<CaptionScreen>();
+    s->captions()->beginInlineEdit(0);
+    runtime::test::drainEvents();
+    ASSERT_TRUE(s->captions()->inlineEdit());
+    InlineCaptionTextView* field = s->captions()->inlineEdit()->textView;
+    ASSERT_TRUE(field);
+    field->moveCursor(QTextCursor::End);
+    ui::test::keyClick(field, Qt::Key_A, QStringLiteral("a"));
+    runtime::test::drainEvents();
+    s.reset();
+    runtime::test::drainEvents();
+}
+
 // The toolbar's tool opens the panel for the whole edit even after a caption's Style tool
 // opened it for one caption (the "colour one word" note goes).
 TEST(EditorScreenCaptions, TheCaptionsToolOpensTheCaptionsPanelWithItsTabsOnScreen)
