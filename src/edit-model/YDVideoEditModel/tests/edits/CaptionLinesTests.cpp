@@ -315,6 +315,51 @@ TEST(CaptionLines, ThreadsAskingAtOnceShareOneLayout)
     forgetSharedCaptionLines();
 }
 
+// Lines at hand are those kept or handed over for an equal project, never laid out for
+// the asking: a view that must not wait for a layout asks so first.
+TEST(CaptionLines, LinesAtHandAreOnlyThoseKeptOrHandedOver)
+{
+    forgetSharedCaptionLines();
+    EditProject project;
+    project.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 0, .outPoint = 80}};
+    std::vector<EditWord> words;
+    for (int i = 0; i < 150; ++i)
+        words.emplace_back(QStringLiteral("word%1").arg(i), i * 0.4, i * 0.4 + 0.3);
+    project.transcripts.set(uuid(900), TranscriptWords(words));
+    EditProject other = project;
+    other.captions.look.pacing = CaptionPacing(CaptionPacingMode::word, 1, 60, 1);
+
+    EXPECT_FALSE(captionLinesAtHand(project)) << "nothing kept yet";
+    const auto kept = sharedCaptionLines(project);
+    const auto atHand = captionLinesAtHand(EditProject(project));
+    ASSERT_TRUE(atHand);
+    EXPECT_TRUE(atHand->sharesStorageWith(kept));
+    EXPECT_FALSE(captionLinesAtHand(other)) << "another project's lines are laid out, not at hand";
+    EXPECT_TRUE(captionLinesAtHand(project)) << "asking about another laid nothing out";
+
+    int made = 0;
+    keepCaptionLines(other, 1, [&] {
+        ++made;
+        return SharedList<CaptionLine>(captionLines(other));
+    });
+    const auto handedOver = captionLinesAtHand(other);
+    ASSERT_TRUE(handedOver);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(handedOver->vector(), captionLines(other));
+    EXPECT_FALSE(captionLinesAtHand(project));
+
+    forgetSharedCaptionLines();
+    EXPECT_FALSE(captionLinesAtHand(other)) << "let go of";
+
+    // A short transcript is not long; thousands of words spread over sources are.
+    EXPECT_FALSE(captionLinesTakeLong(project));
+    EditProject twoSources = project;
+    std::vector<EditWord> many(2000, words.front());
+    twoSources.transcripts.set(uuid(901), TranscriptWords(many));
+    twoSources.transcripts.set(uuid(902), TranscriptWords(many));
+    EXPECT_TRUE(captionLinesTakeLong(twoSources));
+}
+
 // A word list with every kind of break: pauses, sentence ends, a hidden word that forces
 // a break, a forced and a forbidden break, a super word, fillers, words that overlap.
 std::vector<TimelineWord> laidOutFixture()
