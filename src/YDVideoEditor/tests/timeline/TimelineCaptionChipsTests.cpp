@@ -628,5 +628,87 @@ TEST(TimelineCaptionChips, LinesLaidOutAsideShowWhatAReloadShows)
     YDVideoEditModel::forgetSharedCaptionLines();
 }
 
+// An edit of a long transcript has its caption lines laid out on a worker: until they
+// come the row shows what it showed (nothing at an opening, the chips as they stood after
+// an edit), and once they have come the timeline shows what a fresh one shows. An edit
+// landing before the opening's lines come has the opening's dropped.
+TEST(TimelineCaptionChips, AnEditsLinesLaidOutAsideShowWhatAFreshTimelineShows)
+{
+    using YDVideoEditModel::EditProject;
+    const auto clipsChanged = [](EditProject& p, const std::function<void(std::vector<YDVideoEditModel::EditClip>&)>& change) {
+        auto clips = p.clips.vector();
+        change(clips);
+        p.clips = clips;
+    };
+    struct Step {
+        const char* name;
+        std::function<void(EditProject&)> edit;
+    };
+    const Step steps[] = {
+        {"the first clip cut", [&](EditProject& p) { clipsChanged(p, [](auto& clips) { clips.erase(clips.begin()); }); }},
+        {"the look's colour", [](EditProject& p) { p.captions.look.color = QStringLiteral("#FFD60A"); }},
+        {"a clip split", [&](EditProject& p) {
+             clipsChanged(p, [](auto& clips) {
+                 auto second = clips.back();
+                 second.id = id(77);
+                 second.inPoint = clips.back().outPoint = (second.inPoint + second.outPoint) / 2;
+                 clips.push_back(second);
+             });
+         }},
+        {"a clip trimmed", [&](EditProject& p) { clipsChanged(p, [](auto& clips) { clips.front().outPoint -= 30; }); }},
+    };
+    const auto waitForLayouts = [](TimelineView& view, std::size_t count) {
+        QElapsedTimer waited;
+        waited.start();
+        while (view.captionLayoutsCome < count && waited.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ui::test::drainAndDelete();
+        ASSERT_EQ(view.captionLayoutsCome, count) << "the worker's lines never came back";
+    };
+    for (const bool layers : {false, true}) {
+        SCOPED_TRACE(layers ? "rows above and behind" : "lanes");
+        YDVideoEditModel::forgetSharedCaptionLines();
+        ShownTimeline shown(QSize(800, 300));
+        auto& view = shown.view;
+        view.showsLayers = layers;
+        view.setZoom(24);
+        auto project = spokenEdit(20);
+        ASSERT_TRUE(YDVideoEditModel::captionLinesTakeLong(project));
+        view.reloadLinesAside(project, EditorSelection::none());
+        steps[3].edit(project);
+        view.reloadChanged(project, EditorSelection::none());
+        EXPECT_TRUE(view.captionLines.empty()) << "laid out on the main thread";
+        EXPECT_TRUE(view.showsCaptionRow());
+        waitForLayouts(view, 2);
+
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            const auto linesBefore = view.captionLines;
+            const auto chipsBefore = chipsShown(view);
+            const std::size_t come = view.captionLayoutsCome;
+            step.edit(project);
+            // Looked at before the event loop turns: the lines can come back on its next turn.
+            view.reloadChanged(project, EditorSelection::none());
+            EXPECT_TRUE(view.captionLines.sharesStorageWith(linesBefore)) << "laid out on the main thread";
+            EXPECT_EQ(chipsShown(view), chipsBefore) << "the chips moved before their lines came";
+            waitForLayouts(view, come + 1);
+
+            YDVideoEditModel::forgetSharedCaptionLines();
+            ShownTimeline fresh(QSize(800, 300));
+            fresh.view.showsLayers = layers;
+            fresh.view.setZoom(24);
+            fresh.view.reload(project, EditorSelection::none());
+            ui::test::drainAndDelete();
+            ASSERT_EQ(view.captionLines.size(), fresh.view.captionLines.size());
+            EXPECT_TRUE(view.captionLines == fresh.view.captionLines);
+            EXPECT_EQ(fresh.view.scrollView()->contentSize(), view.scrollView()->contentSize());
+            EXPECT_EQ(chipsShown(view), chipsShown(fresh.view));
+            EXPECT_EQ(view.gutterBands(), fresh.view.gutterBands());
+            EXPECT_TRUE(view.grab().toImage() == fresh.view.grab().toImage()) << "the pictures differ";
+        }
+    }
+    YDVideoEditModel::forgetSharedCaptionLines();
+}
+
 } // namespace
 } // namespace YDVideoEditor
