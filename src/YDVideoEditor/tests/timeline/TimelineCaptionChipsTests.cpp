@@ -657,13 +657,14 @@ TEST(TimelineCaptionChips, AnEditsLinesLaidOutAsideShowWhatAFreshTimelineShows)
          }},
         {"a clip trimmed", [&](EditProject& p) { clipsChanged(p, [](auto& clips) { clips.front().outPoint -= 30; }); }},
     };
-    const auto waitForLayouts = [](TimelineView& view, std::size_t count) {
+    // Whether `count` layouts made on workers have come back within a minute.
+    const auto layoutsCame = [](TimelineView& view, std::size_t count) {
         QElapsedTimer waited;
         waited.start();
         while (view.captionLayoutsCome < count && waited.elapsed() < 60'000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         ui::test::drainAndDelete();
-        ASSERT_EQ(view.captionLayoutsCome, count) << "the worker's lines never came back";
+        return view.captionLayoutsCome == count;
     };
     for (const bool layers : {false, true}) {
         SCOPED_TRACE(layers ? "rows above and behind" : "lanes");
@@ -677,9 +678,9 @@ TEST(TimelineCaptionChips, AnEditsLinesLaidOutAsideShowWhatAFreshTimelineShows)
         view.reloadLinesAside(project, EditorSelection::none());
         steps[3].edit(project);
         view.reloadChanged(project, EditorSelection::none());
-        EXPECT_TRUE(view.captionLines.empty()) << "laid out on the main thread";
+        ASSERT_TRUE(view.captionLines.empty()) << "laid out on the main thread";
         EXPECT_TRUE(view.showsCaptionRow());
-        waitForLayouts(view, 2);
+        ASSERT_TRUE(layoutsCame(view, 2)) << "waiting for the opening's and the edit's lines from the workers";
 
         for (const Step& step : steps) {
             SCOPED_TRACE(step.name);
@@ -689,9 +690,9 @@ TEST(TimelineCaptionChips, AnEditsLinesLaidOutAsideShowWhatAFreshTimelineShows)
             step.edit(project);
             // Looked at before the event loop turns: the lines can come back on its next turn.
             view.reloadChanged(project, EditorSelection::none());
-            EXPECT_TRUE(view.captionLines.sharesStorageWith(linesBefore)) << "laid out on the main thread";
+            ASSERT_TRUE(view.captionLines.sharesStorageWith(linesBefore)) << "laid out on the main thread";
             EXPECT_EQ(chipsShown(view), chipsBefore) << "the chips moved before their lines came";
-            waitForLayouts(view, come + 1);
+            ASSERT_TRUE(layoutsCame(view, come + 1)) << "waiting for the edit's lines from a worker";
 
             YDVideoEditModel::forgetSharedCaptionLines();
             ShownTimeline fresh(QSize(800, 300));
