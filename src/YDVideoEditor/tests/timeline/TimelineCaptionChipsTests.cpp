@@ -585,6 +585,16 @@ TEST(TimelineCaptionChips, ANarrowChipsGlyphIsRepaintedWhereItStandsOut)
     }
 }
 
+// `fresh` showing `project`, its caption lines laid out at once, as the timelines it is
+// compared with are set.
+void showLaidOutAtOnce(ShownTimeline& fresh, const YDVideoEditModel::EditProject& project, bool layers)
+{
+    fresh.view.showsLayers = layers;
+    fresh.view.setZoom(24);
+    fresh.view.reload(project, EditorSelection::none());
+    ui::test::drainAndDelete();
+}
+
 // An opening timeline's caption lines laid out on a worker: the row stands (and the
 // content is as tall) while they come, and once they have come the timeline shows what
 // one that laid them out at once shows, pictures and all, in the lanes and with the rows
@@ -596,10 +606,7 @@ TEST(TimelineCaptionChips, LinesLaidOutAsideShowWhatAReloadShows)
         SCOPED_TRACE(layers ? "rows above and behind" : "lanes");
         YDVideoEditModel::forgetSharedCaptionLines();
         ShownTimeline fresh(QSize(800, 300));
-        fresh.view.showsLayers = layers;
-        fresh.view.setZoom(24);
-        fresh.view.reload(project, EditorSelection::none());
-        ui::test::drainAndDelete();
+        showLaidOutAtOnce(fresh, project, layers);
         YDVideoEditModel::forgetSharedCaptionLines();
 
         ShownTimeline shown(QSize(800, 300));
@@ -696,10 +703,7 @@ TEST(TimelineCaptionChips, AnEditsLinesLaidOutAsideShowWhatAFreshTimelineShows)
 
             YDVideoEditModel::forgetSharedCaptionLines();
             ShownTimeline fresh(QSize(800, 300));
-            fresh.view.showsLayers = layers;
-            fresh.view.setZoom(24);
-            fresh.view.reload(project, EditorSelection::none());
-            ui::test::drainAndDelete();
+            showLaidOutAtOnce(fresh, project, layers);
             ASSERT_EQ(view.captionLines.size(), fresh.view.captionLines.size());
             EXPECT_TRUE(view.captionLines == fresh.view.captionLines);
             EXPECT_EQ(fresh.view.scrollView()->contentSize(), view.scrollView()->contentSize());

@@ -280,6 +280,25 @@ TEST(CaptionLines, LinesHandedOverAreMadeOnceWhenFirstAskedFor)
     EXPECT_EQ(made, 1);
 }
 
+// One clip over one take of `words` words, a word every 0.4 s.
+EditProject spokenProject(int words)
+{
+    EditProject project;
+    project.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 0, .outPoint = words * 0.4}};
+    std::vector<EditWord> list;
+    for (int i = 0; i < words; ++i)
+        list.emplace_back(QStringLiteral("word%1").arg(i), i * 0.4, i * 0.4 + 0.3);
+    project.transcripts.set(uuid(900), TranscriptWords(list));
+    return project;
+}
+
+// The same with a word a line: other lines.
+EditProject onePerLine(EditProject project)
+{
+    project.captions.look.pacing = CaptionPacing(CaptionPacingMode::word, 1, 60, 1);
+    return project;
+}
+
 // Two threads asking about one project at once (a view's lines laid out on a worker as
 // the editor opens, the preview's track on the main thread) lay it out once and share
 // the answer, whichever comes first; one asking about another project meanwhile gets its
@@ -287,14 +306,8 @@ TEST(CaptionLines, LinesHandedOverAreMadeOnceWhenFirstAskedFor)
 TEST(CaptionLines, ThreadsAskingAtOnceShareOneLayout)
 {
     forgetSharedCaptionLines();
-    EditProject project;
-    project.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 0, .outPoint = 8000}};
-    std::vector<EditWord> words;
-    for (int i = 0; i < 20000; ++i)
-        words.emplace_back(QStringLiteral("word%1").arg(i), i * 0.4, i * 0.4 + 0.3);
-    project.transcripts.set(uuid(900), TranscriptWords(words));
-    EditProject other = project;
-    other.captions.look.pacing = CaptionPacing(CaptionPacingMode::word, 1, 60, 1);
+    const EditProject project = spokenProject(20000);
+    const EditProject other = onePerLine(project);
 
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -320,14 +333,8 @@ TEST(CaptionLines, ThreadsAskingAtOnceShareOneLayout)
 TEST(CaptionLines, LinesAtHandAreOnlyThoseKeptOrHandedOver)
 {
     forgetSharedCaptionLines();
-    EditProject project;
-    project.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 0, .outPoint = 80}};
-    std::vector<EditWord> words;
-    for (int i = 0; i < 150; ++i)
-        words.emplace_back(QStringLiteral("word%1").arg(i), i * 0.4, i * 0.4 + 0.3);
-    project.transcripts.set(uuid(900), TranscriptWords(words));
-    EditProject other = project;
-    other.captions.look.pacing = CaptionPacing(CaptionPacingMode::word, 1, 60, 1);
+    const EditProject project = spokenProject(150);
+    const EditProject other = onePerLine(project);
 
     EXPECT_FALSE(captionLinesAtHand(project)) << "nothing kept yet";
     const auto kept = sharedCaptionLines(project);
@@ -354,7 +361,7 @@ TEST(CaptionLines, LinesAtHandAreOnlyThoseKeptOrHandedOver)
     // A short transcript is not long; thousands of words spread over sources are.
     EXPECT_FALSE(captionLinesTakeLong(project));
     EditProject twoSources = project;
-    std::vector<EditWord> many(2000, words.front());
+    std::vector<EditWord> many(2000, project.transcripts.value(uuid(900))[0]);
     twoSources.transcripts.set(uuid(901), TranscriptWords(many));
     twoSources.transcripts.set(uuid(902), TranscriptWords(many));
     EXPECT_TRUE(captionLinesTakeLong(twoSources));
