@@ -13,6 +13,11 @@
 // over the play's wall time (getrusage RUSAGE_THREAD). Goal: 180 minutes within 1.5 × of
 // 1 minute.
 //
+// Editing: the opening's edit of N words, open and settled, then ordinary edits through
+// the screen's one entry, each followed by 1 s of the event loop: the middle clip cut
+// out, the caption look's colour changed, a clip split in its middle, a clip's end
+// trimmed by 10 s. The main thread's longest stretch over each edit and its second.
+//
 // Typing: the opening's edit of N words, its middle caption line typed into in place
 // (the field over the preview): letters added at the end and taken back, and spaces
 // that split a word and are taken back, each followed by 0.1 s of the event loop (the
@@ -38,6 +43,7 @@
 //   bench/long_captions_bench                      (every case below)
 //   bench/long_captions_bench --open 20000 [--off] (one opening, N words; --off: captions off)
 //   bench/long_captions_bench --play 180 [--off]   (one play, M minutes; --off: captions off)
+//   bench/long_captions_bench --edit 27000         (ordinary edits of an edit of N words)
 //   bench/long_captions_bench --type 27000         (typing in a caption of an edit of N words)
 //   bench/long_captions_bench --type-forward 27000 [--sentences] [--paints]
 //                                                  (typing a sentence forward, word by word;
@@ -339,6 +345,81 @@ int openCase(int words, bool captions)
                 "once open (peak %6.0f MB, %4.0f MB before)\n",
                 words, seconds / 60, captions ? "on " : "off", watch.longestMilliseconds(), statusMegabytes("VmRSS:"),
                 statusMegabytes("VmHWM:"), before);
+    return 0;
+}
+
+int editCase(int words)
+{
+    const auto take = takeOf(words);
+    if (!take) {
+        std::printf("edit %6d words: a take holds 1 to %lld words\n", words,
+                    static_cast<long long>(runtime::longestTakeWords));
+        return 1;
+    }
+    OpenScreen open({*take}, take->seconds, true);
+    open.open();
+    if (!open.waitForFrame(qPrintable(QStringLiteral("edit %1 words").arg(words, 6))))
+        return 1;
+    turnFor(2);
+    // The clip at the edit's middle, as the edit stands when asked.
+    const auto middle = [](const EditProject& project) { return project.clips.size() / 2; };
+    struct Edit {
+        const char* name;
+        VideoEditorViewController::Step step;
+    };
+    int newClips = 0;
+    const std::vector<Edit> edits{
+        {"cut", [&](const EditProject& project) {
+             EditProject cut = project;
+             std::vector<EditClip> clips(cut.clips.begin(), cut.clips.end());
+             clips.erase(clips.begin() + std::ptrdiff_t(middle(project)));
+             cut.clips = clips;
+             return cut;
+         }},
+        {"look", [](const EditProject& project) {
+             EditProject changed = project;
+             changed.captions.look.color = QStringLiteral("#FFD60A");
+             return changed;
+         }},
+        {"split", [&](const EditProject& project) {
+             EditProject split = project;
+             std::vector<EditClip> clips(split.clips.begin(), split.clips.end());
+             const std::size_t at = middle(project);
+             EditClip second = clips[at];
+             const double half = (second.inPoint + second.outPoint) / 2;
+             second.id = bench::idNumber(900000 + newClips++);
+             second.inPoint = half;
+             clips[at].outPoint = half;
+             clips.insert(clips.begin() + std::ptrdiff_t(at) + 1, second);
+             split.clips = clips;
+             return split;
+         }},
+        {"trim", [&](const EditProject& project) {
+             EditProject trimmed = project;
+             std::vector<EditClip> clips(trimmed.clips.begin(), trimmed.clips.end());
+             clips[middle(project) + 1].outPoint -= 10;
+             trimmed.clips = clips;
+             return trimmed;
+         }},
+    };
+    for (const Edit& edit : edits) {
+        bench::MainThreadWatch watch;
+        QElapsedTimer since;
+        bool changed = false;
+        watch.run(
+            [&] {
+                since.start();
+                changed = open.screen->applyChange(edit.step);
+            },
+            [&] { return since.elapsed() > 1000; });
+        if (!changed) {
+            std::printf("edit %6d words: the %s was not taken\n", words, edit.name);
+            return 1;
+        }
+        std::printf("edit %6d words, %-5s: longest main-thread stretch %7.1f ms\n", words, edit.name,
+                    watch.longestMilliseconds());
+    }
+    std::printf("edit %6d words: resident %6.0f MB after the edits\n", words, statusMegabytes("VmRSS:"));
     return 0;
 }
 
@@ -656,6 +737,8 @@ int everyCase(const QString& program)
     for (const int words : {1000, 5000, 10000, 20000, 27000, 64800})
         cases.push_back({QStringLiteral("--open"), QString::number(words)});
     cases.push_back({QStringLiteral("--open"), QStringLiteral("27000"), QStringLiteral("--off")});
+    for (const int words : {1000, 27000, 64800})
+        cases.push_back({QStringLiteral("--edit"), QString::number(words)});
     for (const int minutes : {1, 30, 90, 180})
         cases.push_back({QStringLiteral("--play"), QString::number(minutes)});
     cases.push_back({QStringLiteral("--play"), QStringLiteral("180"), QStringLiteral("--off")});
@@ -688,6 +771,8 @@ int main(int argc, char** argv)
                 const bool off = i + 2 < argc && std::strcmp(argv[i + 2], "--off") == 0;
                 return openCase(std::atoi(argv[i + 1]), !off);
             }
+            if (std::strcmp(argv[i], "--edit") == 0 && i + 1 < argc)
+                return editCase(std::atoi(argv[i + 1]));
             if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc)
                 return typeCase(std::atoi(argv[i + 1]));
             if (std::strcmp(argv[i], "--type-forward") == 0 && i + 1 < argc) {

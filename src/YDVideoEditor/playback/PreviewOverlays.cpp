@@ -137,12 +137,26 @@ void PreviewPipeline::rebuildOverlays()
 
 void PreviewPipeline::refreshOverlaysIfNeeded()
 {
-    if (!overlayIsPartial_ && overlayProject_ && overlaysMatch(*overlayProject_, shownProject()))
-        return;
+    if (!overlayIsPartial_ && overlayProject_) {
+        const EditProject shown = shownProject();
+        const auto& found = overlaysMatchFound_;
+        const bool match = found && found->shown == *overlayProject_ && found->asked == shown
+                               ? found->match
+                               : overlaysMatch(*overlayProject_, shown);
+        if (match)
+            return;
+    }
     rebuildOverlays();
 }
 
 bool PreviewPipeline::overlaysMatch(const EditProject& a, const EditProject& b)
+{
+    if (const auto known = overlaysMatchWithoutWords(a, b))
+        return *known;
+    return YDVideoEditModel::timelineWords(a) == YDVideoEditModel::timelineWords(b);
+}
+
+std::optional<bool> PreviewPipeline::overlaysMatchWithoutWords(const EditProject& a, const EditProject& b)
 {
     if (!(compositedItems(a, false) == compositedItems(b, false) && a.captions == b.captions && a.aspect == b.aspect
           && YDVideoEditModel::timeline(a).duration == YDVideoEditModel::timeline(b).duration))
@@ -152,8 +166,9 @@ bool PreviewPipeline::overlaysMatch(const EditProject& a, const EditProject& b)
     // sound may still fall where they did.
     if (!a.transcripts.sharesStorageWith(b.transcripts))
         return false;
-    return (a.clips == b.clips && a.audio == b.audio && a.captionsFollowClips == b.captionsFollowClips)
-        || YDVideoEditModel::timelineWords(a) == YDVideoEditModel::timelineWords(b);
+    if (a.clips == b.clips && a.audio == b.audio && a.captionsFollowClips == b.captionsFollowClips)
+        return true;
+    return std::nullopt;
 }
 
 void PreviewPipeline::scheduleLiveOverlays()

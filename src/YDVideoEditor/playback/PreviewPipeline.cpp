@@ -5,6 +5,7 @@
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 #include "platform/net/URLError.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Sleep.h"
@@ -348,24 +349,75 @@ void PreviewPipeline::projectDidChange(bool interactive)
     if (needs) {
         playback.applyCompositor(shown, makeCompositorLayers(shown));
         startRebuildTask();
+    } else if (overlaysWaitForWorker(shown)) {
+        // The overlays once a worker has the lines and has found whether they changed (a
+        // look changed, a clip's sound).
+        refreshCompositor();
+        startTaskAfterLines(std::nullopt, [](PreviewPipeline& self) { self.refreshOverlaysIfNeeded(); });
     } else {
         refreshOverlaysIfNeeded();
         refreshCompositor();
     }
 }
 
+bool PreviewPipeline::overlaysWaitForWorker(const EditProject& shown) const
+{
+    if (!YDVideoEditModel::captionLinesTakeLong(shown))
+        return false;
+    if (shown.captions.enabled && !YDVideoEditModel::captionLinesAtHand(shown))
+        return true;
+    return !overlayIsPartial_ && overlayProject_ && !overlaysMatchWithoutWords(*overlayProject_, shown);
+}
+
 void PreviewPipeline::startRebuildTask()
 {
-    std::weak_ptr<PreviewPipeline> weak = weak_from_this();
     // Measured from the change, not from when the task first runs.
     const auto deadline = clock_->now() + std::chrono::duration_cast<runtime::Clock::Duration>(40ms);
-    rebuildTask_ = runtime::spawnOnMain([weak, clock = clock_, deadline]() -> runtime::Task<void> {
-        co_await runtime::sleepUntil(deadline, clock);
+    startTaskAfterLines(deadline, [](PreviewPipeline& self) { self.rebuild(); });
+}
+
+void PreviewPipeline::startTaskAfterLines(std::optional<runtime::Clock::Instant> deadline,
+                                          std::function<void(PreviewPipeline&)> then)
+{
+    std::weak_ptr<PreviewPipeline> weak = weak_from_this();
+    rebuildTask_ = runtime::spawnOnMain([weak, clock = clock_, deadline, then = std::move(then)]() -> runtime::Task<void> {
+        if (deadline)
+            co_await runtime::sleepUntil(*deadline, clock);
         if (runtime::isCancelled())
             co_return;
+        // With a long transcript, the caption lines the timeline may still be laying out
+        // on a worker are waited for there, so the caption track finds them made; and
+        // whether the overlays shown still match is found there too (it walks every
+        // word of both).
+        std::optional<EditProject> linesFor;
+        std::optional<EditProject> overlaysOf;
+        if (auto self = weak.lock()) {
+            EditProject shown = self->shownProject();
+            if (self->overlaysWaitForWorker(shown)) {
+                if (!self->overlayIsPartial_)
+                    overlaysOf = self->overlayProject_;
+                linesFor = std::move(shown);
+            }
+        }
+        if (linesFor) {
+            co_await runtime::resumeOn(runtime::threadPoolExecutor());
+            std::optional<bool> match;
+            if (!runtime::isCancelled()) {
+                if (linesFor->captions.enabled)
+                    YDVideoEditModel::sharedCaptionLines(*linesFor);
+                if (overlaysOf)
+                    match = overlaysMatch(*overlaysOf, *linesFor);
+            }
+            co_await runtime::resumeOnMain();
+            if (runtime::isCancelled())
+                co_return;
+            if (auto self = weak.lock(); self && overlaysOf && match)
+                self->overlaysMatchFound_ = OverlaysMatchFound{std::move(*overlaysOf), std::move(*linesFor), *match};
+        }
         if (auto self = weak.lock()) {
             self->rebuildTask_.reset();
-            self->rebuild();
+            then(*self);
+            self->overlaysMatchFound_.reset();
         }
     });
 }

@@ -128,6 +128,9 @@ public:
     void refreshOverlaysIfNeeded();
     void scheduleLiveOverlays();
     static bool overlaysMatch(const YDVideoEditModel::EditProject& a, const YDVideoEditModel::EditProject& b);
+    // The same when it is known without walking every word of both; none otherwise.
+    static std::optional<bool> overlaysMatchWithoutWords(const YDVideoEditModel::EditProject& a,
+                                                         const YDVideoEditModel::EditProject& b);
     void replaceOverlayLayer(const QUuid& id, const YDVideoEditModel::EditProject& project);
     // Puts the drawn layers in place of the caption lines the installed partial tree holds
     // by their frame alone (the field's, as it lets them go): from the pictures drawn
@@ -149,6 +152,14 @@ private:
     void showToast(const QString& text, EditorIcon icon, const QString& fallbackSymbol);
     bool sourcesMissing(const YDVideoEditModel::EditProject& shown) const;
     void startRebuildTask();
+    // Whether the overlays of `shown` are refreshed after a worker's look (a long
+    // transcript's): its caption lines not at hand, or whether the overlays shown match
+    // it not known without walking every word.
+    bool overlaysWaitForWorker(const YDVideoEditModel::EditProject& shown) const;
+    // Runs `then` (as rebuildTask_, cancelled by the next change) after `deadline`, and
+    // after the shown project's caption lines, when they are long and not at hand, have
+    // been laid out on a worker.
+    void startTaskAfterLines(std::optional<runtime::Clock::Instant> deadline, std::function<void(PreviewPipeline&)> then);
     // Asks the library for the loaded sources' proxies and draws from each once it lands.
     void loadPreviewProxies();
     void holdThumbnailsUntilFirstFrame();
@@ -170,6 +181,14 @@ private:
     // The caption pictures every overlay tree and caption track of this preview shares.
     std::shared_ptr<YDVideoEditorCore::CaptionPictureCache> captionPictures_;
     std::optional<YDVideoEditModel::EditProject> overlayProject_;
+    // Whether the overlays of `shown` match `asked`, found on a worker for the task that
+    // then runs (overlaysMatch walks every word of both).
+    struct OverlaysMatchFound {
+        YDVideoEditModel::EditProject shown;
+        YDVideoEditModel::EditProject asked;
+        bool match = false;
+    };
+    std::optional<OverlaysMatchFound> overlaysMatchFound_;
     bool overlayIsPartial_ = false;
     layers::LayerPtr overlayRoot_;
     std::shared_ptr<YDVideoEditorCore::CaptionTrack> captionTrack_;

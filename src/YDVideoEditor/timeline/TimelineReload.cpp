@@ -78,26 +78,28 @@ void TimelineView::reload(std::optional<YDVideoEditModel::EditProject> newProjec
     cutsMap = CutsDisplayMap(timeline.placements, showsCuts ? cutFootage : std::vector<YDVideoEditModel::CutFootage>{},
                              timeline.duration);
     ++work.timelines;
-    if (captionLinesComing_ && !(project && *captionLinesComing_ == *project))
-        captionLinesComing_.reset(); // an edit since: its lines are made here
+    if (captionLinesComing_ && !(project && *captionLinesComing_ == *project)) {
+        captionLinesComing_.reset(); // an edit since: its own lines are found below
+        ++*captionLinesAsked_;
+    }
     if (captionLinesComing_) {
-        captionLines = {};
-    } else if (project && project->captions.enabled && linesAside_) {
-        captionLines = {};
-        captionLinesComing_ = *project;
-        runtime::spawnOnMain([view = this, alive = ui::watch(this),
-                              made = *project]() -> runtime::Task<void> {
-            co_await runtime::resumeOn(runtime::threadPoolExecutor());
-            // Kept for the preview's caption track, which shows the same project.
-            auto lines = YDVideoEditModel::sharedCaptionLines(made);
-            co_await runtime::resumeOnMain();
-            if (alive)
-                view->captionLinesMade(made, std::move(lines));
-        });
+        // Still coming: what the row shows meanwhile stands.
     } else if (project && project->captions.enabled) {
-        // Shared with the preview's caption track, which shows the same project.
-        captionLines = YDVideoEditModel::sharedCaptionLines(*project);
-        ++work.captionLines;
+        if (auto atHand = YDVideoEditModel::captionLinesAtHand(*project)) {
+            captionLines = std::move(*atHand);
+            ++work.captionLines;
+        } else if (linesAside_ == LinesAside::opening ||
+                   (linesAside_ == LinesAside::whenLong && YDVideoEditModel::captionLinesTakeLong(*project))) {
+            // An opening has none to show meanwhile; after an edit the lines shown stand
+            // (chips where they were) until the edit's own come.
+            if (linesAside_ == LinesAside::opening)
+                captionLines = {};
+            layCaptionLinesAside(*project);
+        } else {
+            // Shared with the preview's caption track, which shows the same project.
+            captionLines = YDVideoEditModel::sharedCaptionLines(*project);
+            ++work.captionLines;
+        }
     } else {
         captionLines = {};
     }
@@ -118,15 +120,34 @@ void TimelineView::reload(std::optional<YDVideoEditModel::EditProject> newProjec
 void TimelineView::reloadLinesAside(std::optional<YDVideoEditModel::EditProject> newProject,
                                     const EditorSelection& newSelection)
 {
-    linesAside_ = true;
+    linesAside_ = LinesAside::opening;
     reload(std::move(newProject), newSelection);
-    linesAside_ = false;
+    linesAside_ = LinesAside::never;
 }
 
-void TimelineView::captionLinesMade(const YDVideoEditModel::EditProject& madeFor,
+void TimelineView::layCaptionLinesAside(const YDVideoEditModel::EditProject& shown)
+{
+    captionLinesComing_ = shown;
+    const std::uint64_t asked = ++*captionLinesAsked_;
+    runtime::spawnOnMain([view = this, alive = ui::watch(this), made = shown, asked,
+                          latest = captionLinesAsked_]() -> runtime::Task<void> {
+        co_await runtime::resumeOn(runtime::threadPoolExecutor());
+        // Kept for the preview's caption track, which shows the same project. Left
+        // undone when a later reload has asked for other lines since (a drag's steps).
+        YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines;
+        if (latest->load() == asked)
+            lines = YDVideoEditModel::sharedCaptionLines(made);
+        co_await runtime::resumeOnMain();
+        if (alive)
+            view->captionLinesMade(asked, made, std::move(lines));
+    });
+}
+
+void TimelineView::captionLinesMade(std::uint64_t asked, const YDVideoEditModel::EditProject& madeFor,
                                     YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines)
 {
-    if (!captionLinesComing_ || !(*captionLinesComing_ == madeFor))
+    ++captionLayoutsCome;
+    if (asked != captionLinesAsked_->load() || !captionLinesComing_ || !(*captionLinesComing_ == madeFor))
         return;
     captionLinesComing_.reset();
     captionLines = std::move(lines);
@@ -156,7 +177,9 @@ void TimelineView::reloadChanged(std::optional<YDVideoEditModel::EditProject> ne
     // The clips, the selection (their blocks' marks and handles) and no drag over them.
     clipsStand_ = project && newProject && newSelection == selection && !trimState && !reorderState &&
                   onlyCaptionsDiffer(*project, *newProject);
+    linesAside_ = LinesAside::whenLong;
     reload(std::move(newProject), newSelection);
+    linesAside_ = LinesAside::never;
     clipsStand_ = false;
 }
 

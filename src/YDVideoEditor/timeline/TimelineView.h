@@ -45,6 +45,8 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -281,6 +283,9 @@ public:
     std::optional<CaptionRunsMade> captionRunsMade;
     // Lines the making of chip runs has walked (tests).
     std::size_t captionLinesWalked = 0;
+    // Caption line layouts made on a worker that have come back, shown or dropped as a
+    // later reload asked for others (tests wait for them).
+    std::size_t captionLayoutsCome = 0;
     QHash<QUuid, int> chipTracks;
     QHash<QUuid, PendingCaptionsView*> pendingCaptionViews; // by clip id
     QHash<QUuid, EmptySpotView*> emptySpotViews;            // by line id
@@ -340,7 +345,9 @@ public:
     // A reload after a change of the store. One that changed only the words and the
     // captions (a key typed in a caption), with the selection as it was, makes the chips
     // and lays out the rows again but leaves the clips, the cuts and their pictures as they
-    // stand: what it shows is what a reload shows.
+    // stand: what it shows is what a reload shows. A long transcript's caption lines not
+    // at hand (an edit other than a retype) are laid out on a worker, the lines shown
+    // before standing until they come; a later reload's lines replace them.
     void reloadChanged(std::optional<YDVideoEditModel::EditProject> project, const EditorSelection& selection);
     // The first reload of an opening editor: the same, with the caption lines laid out on a
     // worker (a long transcript's lines take tens of milliseconds) and their chips made once they
@@ -700,8 +707,15 @@ private:
     bool clipsStand_ = false;
     // The project whose caption lines a worker is laying out for this view.
     std::optional<YDVideoEditModel::EditProject> captionLinesComing_;
-    bool linesAside_ = false;
-    void captionLinesMade(const YDVideoEditModel::EditProject& madeFor,
+    // Which reloads lay their caption lines out on a worker: the opening's, and an edit's
+    // of a long transcript.
+    enum class LinesAside { never, opening, whenLong };
+    LinesAside linesAside_ = LinesAside::never;
+    // The count of layouts asked for on workers: only the latest one's lines are shown,
+    // and one still to start when a later is asked for is not made.
+    std::shared_ptr<std::atomic<std::uint64_t>> captionLinesAsked_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+    void layCaptionLinesAside(const YDVideoEditModel::EditProject& shown);
+    void captionLinesMade(std::uint64_t asked, const YDVideoEditModel::EditProject& madeFor,
                           YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines);
     bool edgeScrollsHorizontally(const EdgeDrag& drag) const;
     bool edgeScrollsVertically(const EdgeDrag& drag) const;

@@ -585,6 +585,16 @@ TEST(TimelineCaptionChips, ANarrowChipsGlyphIsRepaintedWhereItStandsOut)
     }
 }
 
+// `fresh` showing `project`, its caption lines laid out at once, as the timelines it is
+// compared with are set.
+void showLaidOutAtOnce(ShownTimeline& fresh, const YDVideoEditModel::EditProject& project, bool layers)
+{
+    fresh.view.showsLayers = layers;
+    fresh.view.setZoom(24);
+    fresh.view.reload(project, EditorSelection::none());
+    ui::test::drainAndDelete();
+}
+
 // An opening timeline's caption lines laid out on a worker: the row stands (and the
 // content is as tall) while they come, and once they have come the timeline shows what
 // one that laid them out at once shows, pictures and all, in the lanes and with the rows
@@ -596,10 +606,7 @@ TEST(TimelineCaptionChips, LinesLaidOutAsideShowWhatAReloadShows)
         SCOPED_TRACE(layers ? "rows above and behind" : "lanes");
         YDVideoEditModel::forgetSharedCaptionLines();
         ShownTimeline fresh(QSize(800, 300));
-        fresh.view.showsLayers = layers;
-        fresh.view.setZoom(24);
-        fresh.view.reload(project, EditorSelection::none());
-        ui::test::drainAndDelete();
+        showLaidOutAtOnce(fresh, project, layers);
         YDVideoEditModel::forgetSharedCaptionLines();
 
         ShownTimeline shown(QSize(800, 300));
@@ -624,6 +631,86 @@ TEST(TimelineCaptionChips, LinesLaidOutAsideShowWhatAReloadShows)
         EXPECT_EQ(chipsShown(view), chipsShown(fresh.view));
         EXPECT_EQ(view.gutterBands(), fresh.view.gutterBands());
         EXPECT_TRUE(view.grab().toImage() == fresh.view.grab().toImage()) << "the pictures differ";
+    }
+    YDVideoEditModel::forgetSharedCaptionLines();
+}
+
+// An edit of a long transcript has its caption lines laid out on a worker: until they
+// come the row shows what it showed (nothing at an opening, the chips as they stood after
+// an edit), and once they have come the timeline shows what a fresh one shows. An edit
+// landing before the opening's lines come has the opening's dropped.
+TEST(TimelineCaptionChips, AnEditsLinesLaidOutAsideShowWhatAFreshTimelineShows)
+{
+    using YDVideoEditModel::EditProject;
+    const auto clipsChanged = [](EditProject& p, const std::function<void(std::vector<YDVideoEditModel::EditClip>&)>& change) {
+        auto clips = p.clips.vector();
+        change(clips);
+        p.clips = clips;
+    };
+    struct Step {
+        const char* name;
+        std::function<void(EditProject&)> edit;
+    };
+    const Step steps[] = {
+        {"the first clip cut", [&](EditProject& p) { clipsChanged(p, [](auto& clips) { clips.erase(clips.begin()); }); }},
+        {"the look's colour", [](EditProject& p) { p.captions.look.color = QStringLiteral("#FFD60A"); }},
+        {"a clip split", [&](EditProject& p) {
+             clipsChanged(p, [](auto& clips) {
+                 auto second = clips.back();
+                 second.id = id(77);
+                 second.inPoint = clips.back().outPoint = (second.inPoint + second.outPoint) / 2;
+                 clips.push_back(second);
+             });
+         }},
+        {"a clip trimmed", [&](EditProject& p) { clipsChanged(p, [](auto& clips) { clips.front().outPoint -= 30; }); }},
+    };
+    // Whether `count` layouts made on workers have come back within a minute.
+    const auto layoutsCame = [](TimelineView& view, std::size_t count) {
+        QElapsedTimer waited;
+        waited.start();
+        while (view.captionLayoutsCome < count && waited.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ui::test::drainAndDelete();
+        return view.captionLayoutsCome == count;
+    };
+    for (const bool layers : {false, true}) {
+        SCOPED_TRACE(layers ? "rows above and behind" : "lanes");
+        YDVideoEditModel::forgetSharedCaptionLines();
+        ShownTimeline shown(QSize(800, 300));
+        auto& view = shown.view;
+        view.showsLayers = layers;
+        view.setZoom(24);
+        auto project = spokenEdit(20);
+        ASSERT_TRUE(YDVideoEditModel::captionLinesTakeLong(project));
+        view.reloadLinesAside(project, EditorSelection::none());
+        steps[3].edit(project);
+        view.reloadChanged(project, EditorSelection::none());
+        ASSERT_TRUE(view.captionLines.empty()) << "laid out on the main thread";
+        EXPECT_TRUE(view.showsCaptionRow());
+        ASSERT_TRUE(layoutsCame(view, 2)) << "waiting for the opening's and the edit's lines from the workers";
+
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            const auto linesBefore = view.captionLines;
+            const auto chipsBefore = chipsShown(view);
+            const std::size_t come = view.captionLayoutsCome;
+            step.edit(project);
+            // Looked at before the event loop turns: the lines can come back on its next turn.
+            view.reloadChanged(project, EditorSelection::none());
+            ASSERT_TRUE(view.captionLines.sharesStorageWith(linesBefore)) << "laid out on the main thread";
+            EXPECT_EQ(chipsShown(view), chipsBefore) << "the chips moved before their lines came";
+            ASSERT_TRUE(layoutsCame(view, come + 1)) << "waiting for the edit's lines from a worker";
+
+            YDVideoEditModel::forgetSharedCaptionLines();
+            ShownTimeline fresh(QSize(800, 300));
+            showLaidOutAtOnce(fresh, project, layers);
+            ASSERT_EQ(view.captionLines.size(), fresh.view.captionLines.size());
+            EXPECT_TRUE(view.captionLines == fresh.view.captionLines);
+            EXPECT_EQ(fresh.view.scrollView()->contentSize(), view.scrollView()->contentSize());
+            EXPECT_EQ(chipsShown(view), chipsShown(fresh.view));
+            EXPECT_EQ(view.gutterBands(), fresh.view.gutterBands());
+            EXPECT_TRUE(view.grab().toImage() == fresh.view.grab().toImage()) << "the pictures differ";
+        }
     }
     YDVideoEditModel::forgetSharedCaptionLines();
 }

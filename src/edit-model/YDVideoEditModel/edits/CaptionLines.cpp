@@ -390,6 +390,29 @@ SharedList<CaptionLine> sharedCaptionLines(const EditProject& project)
     return lines;
 }
 
+std::optional<SharedList<CaptionLine>> captionLinesAtHand(const EditProject& project)
+{
+    KeptLines& kept = keptLines();
+    {
+        runtime::MutexLock lock(kept.mutex);
+        if (!kept.holds(project) || kept.entry.making)
+            return std::nullopt;
+        if (!kept.entry.make)
+            return kept.entry.lines;
+    }
+    return sharedCaptionLines(project);
+}
+
+bool captionLinesTakeLong(const EditProject& project)
+{
+    constexpr std::size_t longFrom = 4000;
+    std::size_t words = 0;
+    for (const auto& [source, list] : project.transcripts)
+        if ((words += list.size()) >= longFrom)
+            return true;
+    return false;
+}
+
 void keepCaptionLines(const EditProject& project, std::size_t count, std::function<SharedList<CaptionLine>()> make)
 {
     KeptLines& kept = keptLines();

@@ -140,6 +140,13 @@ void forEachCaptionLine(const EditProject& project, const std::function<void(Cap
 // timeline, the preview's caption track) work its lines out once. A project unequal to
 // the kept one, as after any edit, is worked out afresh. Any thread.
 SharedList<CaptionLine> sharedCaptionLines(const EditProject& project);
+// The same lines when they are at hand: kept for `project`, or handed over for it (then
+// made from what was handed over). None when they would have to be laid out, or another
+// thread is laying them out. Any thread.
+std::optional<SharedList<CaptionLine>> captionLinesAtHand(const EditProject& project);
+// Whether laying out the project's lines takes long enough to leave to a worker: its
+// transcripts hold thousands of words (about a millisecond a 4,000).
+bool captionLinesTakeLong(const EditProject& project);
 // Hands over the lines of `project` worked out another way (a retype's, from the lines
 // of the project it retyped), so that sharedCaptionLines gives them for it as they are:
 // `make` gives them when they are first asked for, and must give what

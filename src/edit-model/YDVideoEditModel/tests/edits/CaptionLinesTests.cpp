@@ -280,6 +280,25 @@ TEST(CaptionLines, LinesHandedOverAreMadeOnceWhenFirstAskedFor)
     EXPECT_EQ(made, 1);
 }
 
+// One clip over one take of `words` words, a word every 0.4 s.
+EditProject spokenProject(int words)
+{
+    EditProject project;
+    project.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 0, .outPoint = words * 0.4}};
+    std::vector<EditWord> list;
+    for (int i = 0; i < words; ++i)
+        list.emplace_back(QStringLiteral("word%1").arg(i), i * 0.4, i * 0.4 + 0.3);
+    project.transcripts.set(uuid(900), TranscriptWords(list));
+    return project;
+}
+
+// The same with a word a line: other lines.
+EditProject onePerLine(EditProject project)
+{
+    project.captions.look.pacing = CaptionPacing(CaptionPacingMode::word, 1, 60, 1);
+    return project;
+}
+
 // Two threads asking about one project at once (a view's lines laid out on a worker as
 // the editor opens, the preview's track on the main thread) lay it out once and share
 // the answer, whichever comes first; one asking about another project meanwhile gets its
@@ -287,14 +306,8 @@ TEST(CaptionLines, LinesHandedOverAreMadeOnceWhenFirstAskedFor)
 TEST(CaptionLines, ThreadsAskingAtOnceShareOneLayout)
 {
     forgetSharedCaptionLines();
-    EditProject project;
-    project.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 0, .outPoint = 8000}};
-    std::vector<EditWord> words;
-    for (int i = 0; i < 20000; ++i)
-        words.emplace_back(QStringLiteral("word%1").arg(i), i * 0.4, i * 0.4 + 0.3);
-    project.transcripts.set(uuid(900), TranscriptWords(words));
-    EditProject other = project;
-    other.captions.look.pacing = CaptionPacing(CaptionPacingMode::word, 1, 60, 1);
+    const EditProject project = spokenProject(20000);
+    const EditProject other = onePerLine(project);
 
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -313,6 +326,45 @@ TEST(CaptionLines, ThreadsAskingAtOnceShareOneLayout)
         EXPECT_EQ(again.vector(), here.vector());
     }
     forgetSharedCaptionLines();
+}
+
+// Lines at hand are those kept or handed over for an equal project, never laid out for
+// the asking: a view that must not wait for a layout asks so first.
+TEST(CaptionLines, LinesAtHandAreOnlyThoseKeptOrHandedOver)
+{
+    forgetSharedCaptionLines();
+    const EditProject project = spokenProject(150);
+    const EditProject other = onePerLine(project);
+
+    EXPECT_FALSE(captionLinesAtHand(project)) << "nothing kept yet";
+    const auto kept = sharedCaptionLines(project);
+    const auto atHand = captionLinesAtHand(EditProject(project));
+    ASSERT_TRUE(atHand);
+    EXPECT_TRUE(atHand->sharesStorageWith(kept));
+    EXPECT_FALSE(captionLinesAtHand(other)) << "another project's lines are laid out, not at hand";
+    EXPECT_TRUE(captionLinesAtHand(project)) << "asking about another laid nothing out";
+
+    int made = 0;
+    keepCaptionLines(other, 1, [&] {
+        ++made;
+        return SharedList<CaptionLine>(captionLines(other));
+    });
+    const auto handedOver = captionLinesAtHand(other);
+    ASSERT_TRUE(handedOver);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(handedOver->vector(), captionLines(other));
+    EXPECT_FALSE(captionLinesAtHand(project));
+
+    forgetSharedCaptionLines();
+    EXPECT_FALSE(captionLinesAtHand(other)) << "let go of";
+
+    // A short transcript is not long; thousands of words spread over sources are.
+    EXPECT_FALSE(captionLinesTakeLong(project));
+    EditProject twoSources = project;
+    std::vector<EditWord> many(2000, project.transcripts.value(uuid(900))[0]);
+    twoSources.transcripts.set(uuid(901), TranscriptWords(many));
+    twoSources.transcripts.set(uuid(902), TranscriptWords(many));
+    EXPECT_TRUE(captionLinesTakeLong(twoSources));
 }
 
 // A word list with every kind of break: pauses, sentence ends, a hidden word that forces
