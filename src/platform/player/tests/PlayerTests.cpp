@@ -864,6 +864,9 @@ TEST_F(PlayerTest, AStallOnceOnASourceThatKeepsUpLeavesNoPictureOutAfter)
 // for the next.
 TEST_F(PlayerTest, ASourceDearOnlyAtItsStartDecodesEveryPictureAgainOnceCheap)
 {
+    media::testing::writeTestMedia(
+        path("dear-start.mp4"),
+        {.frameCount = 150, .frameNumberBars = true, .h264 = true, .maxBFrames = 2, .gopSize = 30});
     const auto frame = std::chrono::nanoseconds(1'000'000'000LL / 30);
     std::vector<int> shown;
     int worst = 0;
@@ -874,11 +877,11 @@ TEST_F(PlayerTest, ASourceDearOnlyAtItsStartDecodesEveryPictureAgainOnceCheap)
         worst = std::max(worst, static_cast<int>(std::floor(player.currentTime().seconds() * 30)) - number);
     };
     playOnSlowDecoder(
-        numbered(), [&](int picture) { return picture < 12 ? 12 * frame / 10 : 3 * frame / 10; }, seconds(2.8),
-        look);
-    // From the second key frame (picture 60) on, one picture after the other; before it,
+        test::itemOf(path("dear-start.mp4"), false),
+        [&](int picture) { return picture < 12 ? 12 * frame / 10 : 3 * frame / 10; }, seconds(4.8), look);
+    // From the fourth key frame (picture 90) on, one picture after the other; before it,
     // some picture stood for the next.
-    const auto after = std::find_if(shown.begin(), shown.end(), [](int number) { return number >= 60; });
+    const auto after = std::find_if(shown.begin(), shown.end(), [](int number) { return number >= 90; });
     ASSERT_NE(after, shown.end());
     bool leftOut = false;
     for (auto picture = shown.begin(); picture != after; ++picture)
@@ -886,7 +889,7 @@ TEST_F(PlayerTest, ASourceDearOnlyAtItsStartDecodesEveryPictureAgainOnceCheap)
     EXPECT_TRUE(leftOut);
     for (auto picture = after; std::next(picture) != shown.end(); ++picture)
         EXPECT_EQ(*std::next(picture), *picture + 1) << "after picture " << *picture;
-    EXPECT_GE(shown.back(), 80);
+    EXPECT_GE(shown.back(), 140);
     EXPECT_LE(worst, 3) << "the picture on screen lagged by " << worst << " frames";
 }
 
