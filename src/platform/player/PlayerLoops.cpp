@@ -105,6 +105,10 @@ void Player::Core::videoLoop()
     };
     std::deque<Composed> composedLeavingOut;
     int cheapAgainAfter = kCheapAgainPictures;
+    // Every picture decoded again after leaving some out, in this run: a source found
+    // dear again leaves them out at once, its output still full, before a dear picture
+    // finds it drained and holds the one on screen.
+    bool decodingAgain = false;
     // What a step of readying a cut lately cost on the clock (the dearest of the last
     // few, aging while it holds steps back), in seconds: a step is taken only while the
     // pictures queued outlast it.
@@ -176,6 +180,7 @@ void Player::Core::videoLoop()
         stayingLate.clear();
         composeCosts.clear();
         composedLeavingOut.clear();
+        decodingAgain = false;
     };
     // Leaves out less, a step back from decodeFewer, without a seek: the pictures
     // decoded go on standing for those left out among them.
@@ -186,6 +191,7 @@ void Player::Core::videoLoop()
         } else {
             fewer = Fewer::none;
             reader->decodeEveryPictureOnwards();
+            decodingAgain = true;
         }
         lastLate.reset();
         lateRising = 0;
@@ -303,6 +309,7 @@ void Player::Core::videoLoop()
             composeCosts.clear();
             composedLeavingOut.clear();
             cheapAgainAfter = kCheapAgainPictures;
+            decodingAgain = false;
             undrawnToSpare = reader && reader->hasPicturesBetween(frameDuration);
             // Each run draws every picture again until it falls behind.
             if (fewer != Fewer::none && reader)
@@ -474,7 +481,8 @@ void Player::Core::videoLoop()
         // frame with less than half the output queued leaves out every picture nothing
         // refers to: it never gets ahead, so a cut coming up is never readied and is read
         // cold at its time (a camera's 4K take on two cores with one busy, held at its
-        // first cut), and the next dear picture lags.
+        // first cut), and the next dear picture lags; so too, whatever is queued, one
+        // decoding every picture again after leaving some out (below).
         bool costsAFrame = false;
         if (fewer != Fewer::unreferenced && frame) {
             composeCosts.push_back(std::chrono::duration<double>(clock->now() - composeStart).count());
@@ -485,7 +493,7 @@ void Player::Core::videoLoop()
                 const double dearest = *std::max_element(composeCosts.begin(), composeCosts.end());
                 const double cost = (all - dearest) / (kLatePictures - 1);
                 if (fewer == Fewer::none && cost >= kNearlyAFrame * frameDuration.seconds()
-                    && (undrawnToSpare || videoOutput->queuedCount() < ahead))
+                    && (undrawnToSpare || videoOutput->queuedCount() < ahead || decodingAgain))
                     decodeFewer();
                 else
                     costsAFrame = fewer == Fewer::undrawn && cost >= kAboutAFrame * frameDuration.seconds();
