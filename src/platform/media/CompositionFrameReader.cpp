@@ -494,26 +494,26 @@ void CompositionFrameReader::setLongestSide(int longestSide, int keepsUpTo, bool
     }
 }
 
+std::int64_t CompositionFrameReader::countedOverReaders(std::int64_t closed,
+                                                        std::int64_t (VideoTrackReader::*count)() const) const
+{
+    for (const auto& [id, readers] : readers_) {
+        for (const auto& reader : readers)
+            closed += ((*reader->reader).*count)();
+    }
+    return closed;
+}
+
 std::int64_t CompositionFrameReader::decodedFrameCount() const
 {
     runtime::MutexLock lock(mutex_);
-    std::int64_t count = closedDecodeCount_;
-    for (const auto& [id, readers] : readers_) {
-        for (const auto& reader : readers)
-            count += reader->reader->decodedFrameCount();
-    }
-    return count;
+    return countedOverReaders(closedDecodeCount_, &VideoTrackReader::decodedFrameCount);
 }
 
 std::int64_t CompositionFrameReader::leftOutPacketCount() const
 {
     runtime::MutexLock lock(mutex_);
-    std::int64_t count = closedLeftOutCount_;
-    for (const auto& [id, readers] : readers_) {
-        for (const auto& reader : readers)
-            count += reader->reader->leftOutPacketCount();
-    }
-    return count;
+    return countedOverReaders(closedLeftOutCount_, &VideoTrackReader::leftOutPacketCount);
 }
 
 void CompositionFrameReader::cancel()

@@ -147,6 +147,9 @@ public:
 
 private:
     struct Reader;
+    // `closed` and each open reader's `count`, under the lock.
+    std::int64_t countedOverReaders(std::int64_t closed, std::int64_t (VideoTrackReader::*count)() const) const
+        TOVO_REQUIRES(mutex_);
     SourceFrames read(const MediaTime& time, PictureForm form, const std::vector<std::pair<TrackID, QRect>>& drawn);
     // The segment of the track whose target range holds `time`, if any (an empty one too).
     static const CompositionTrackSegment* segmentAt(const CompositionTrack& track, const MediaTime& time);

@@ -165,6 +165,15 @@ void Player::Core::videoLoop()
         return std::nullopt;
     };
     const auto isStale = [&] { return stopping.load() || latestVideoRun.load() != handled; };
+    // What told how dear pictures are: weighed afresh once the reader leaves out more
+    // or less.
+    const auto forgetCosts = [&] {
+        lastLate.reset();
+        lateRising = 0;
+        stayingLate.clear();
+        composeCosts.clear();
+        composedLeavingOut.clear();
+    };
     // Leaves out more: first the undrawn pictures, then every picture nothing refers to.
     const auto decodeFewer = [&] {
         // No source with pictures between the drawn times: every one nothing refers to.
@@ -175,11 +184,7 @@ void Player::Core::videoLoop()
             fewer = Fewer::unreferenced;
             reader->setDecodingFewer(true);
         }
-        lastLate.reset();
-        lateRising = 0;
-        stayingLate.clear();
-        composeCosts.clear();
-        composedLeavingOut.clear();
+        forgetCosts();
         decodingAgain = false;
     };
     // Leaves out less, a step back from decodeFewer, without a seek: the pictures
@@ -193,11 +198,7 @@ void Player::Core::videoLoop()
             reader->decodeEveryPictureOnwards();
             decodingAgain = true;
         }
-        lastLate.reset();
-        lateRising = 0;
-        stayingLate.clear();
-        composeCosts.clear();
-        composedLeavingOut.clear();
+        forgetCosts();
         cheapAgainAfter = std::min(cheapAgainAfter * 2, kCheapAgainPicturesAtMost);
     };
 
