@@ -227,6 +227,7 @@ CompositionFrameReader::Reader& CompositionFrameReader::openReader(TrackID track
         }
         if (oldest != readers.end()) {
             closedDecodeCount_ += (*oldest)->reader->decodedFrameCount();
+            closedLeftOutCount_ += (*oldest)->reader->leftOutPacketCount();
             if (const auto served = serving_.find(trackID); served != serving_.end() && served->second == oldest->get())
                 serving_.erase(served);
             if (const auto readied = readied_.find(trackID);
@@ -471,6 +472,17 @@ void CompositionFrameReader::setDecodingFewer(bool fewer, const MediaTime& drawn
     }
 }
 
+void CompositionFrameReader::decodeEveryPictureOnwards()
+{
+    runtime::MutexLock lock(mutex_);
+    decodingFewer_ = false;
+    drawnEvery_ = MediaTime::invalid();
+    for (auto& [id, readers] : readers_) {
+        for (auto& reader : readers)
+            reader->reader->decodeEveryPictureOnwards();
+    }
+}
+
 void CompositionFrameReader::setLongestSide(int longestSide, int keepsUpTo, bool keepKept)
 {
     runtime::MutexLock lock(mutex_);
@@ -482,15 +494,26 @@ void CompositionFrameReader::setLongestSide(int longestSide, int keepsUpTo, bool
     }
 }
 
+std::int64_t CompositionFrameReader::countedOverReaders(std::int64_t closed,
+                                                        std::int64_t (VideoTrackReader::*count)() const) const
+{
+    for (const auto& [id, readers] : readers_) {
+        for (const auto& reader : readers)
+            closed += ((*reader->reader).*count)();
+    }
+    return closed;
+}
+
 std::int64_t CompositionFrameReader::decodedFrameCount() const
 {
     runtime::MutexLock lock(mutex_);
-    std::int64_t count = closedDecodeCount_;
-    for (const auto& [id, readers] : readers_) {
-        for (const auto& reader : readers)
-            count += reader->reader->decodedFrameCount();
-    }
-    return count;
+    return countedOverReaders(closedDecodeCount_, &VideoTrackReader::decodedFrameCount);
+}
+
+std::int64_t CompositionFrameReader::leftOutPacketCount() const
+{
+    runtime::MutexLock lock(mutex_);
+    return countedOverReaders(closedLeftOutCount_, &VideoTrackReader::leftOutPacketCount);
 }
 
 void CompositionFrameReader::cancel()

@@ -119,6 +119,10 @@ public:
     // (VideoTrackReader::setDrawnEvery, through each segment's speed). Same thread as
     // framesAt.
     void setDecodingFewer(bool fewer, const MediaTime& drawnEvery = MediaTime::invalid());
+    // Decoding fewer, every track's readers decode every picture again from the next
+    // one on, without a seek (VideoTrackReader::decodeEveryPictureOnwards), readers
+    // opened later too. Same thread as framesAt.
+    void decodeEveryPictureOnwards();
     // Every track's pictures converted from now on, readers opened later too, reduced to
     // `longestSide` unless no longer than `keepsUpTo` (VideoTrackReader::setLongestSide):
     // a preview whose view changed size; `keepKept` as there. Same thread as framesAt.
@@ -135,11 +139,17 @@ public:
 
     // Frames decoded by all readers so far (see VideoTrackReader).
     std::int64_t decodedFrameCount() const;
+    // Packets of pictures nothing refers to left out by all readers so far (see
+    // VideoTrackReader::leftOutPacketCount).
+    std::int64_t leftOutPacketCount() const;
 
     void cancel();
 
 private:
     struct Reader;
+    // `closed` and each open reader's `count`, under the lock.
+    std::int64_t countedOverReaders(std::int64_t closed, std::int64_t (VideoTrackReader::*count)() const) const
+        TOVO_REQUIRES(mutex_);
     SourceFrames read(const MediaTime& time, PictureForm form, const std::vector<std::pair<TrackID, QRect>>& drawn);
     // The segment of the track whose target range holds `time`, if any (an empty one too).
     static const CompositionTrackSegment* segmentAt(const CompositionTrack& track, const MediaTime& time);
@@ -180,6 +190,7 @@ private:
     std::map<TrackID, const Reader*> serving_ TOVO_GUARDED_BY(mutex_);
     std::map<TrackID, Readied> readied_ TOVO_GUARDED_BY(mutex_);
     std::int64_t closedDecodeCount_ TOVO_GUARDED_BY(mutex_) = 0;
+    std::int64_t closedLeftOutCount_ TOVO_GUARDED_BY(mutex_) = 0;
     std::uint64_t uses_ TOVO_GUARDED_BY(mutex_) = 0;
     std::atomic<bool> cancelled_{false};
     bool decodingFewer_ = false;

@@ -256,6 +256,10 @@ struct VideoTrackReader::State {
     // only those no drawn time shows: the times from the last one asked for (`drawnFrom`,
     // in seconds on the stream's timeline), a step apart.
     bool fewer = false;
+    // Decoding every picture again without a seek (decodeEveryPictureOnwards), until
+    // the next key frame is sent: a picture that would show before one already decoded
+    // is dropped.
+    bool droppingBackward = false;
     std::optional<double> drawnEvery;
     double drawnFrom = 0;
     // How far a key frame past the stream's first was seen to show after its decoding
@@ -394,6 +398,18 @@ struct VideoTrackReader::State {
         for (;;) {
             checkStop();
             const int received = avcodec_receive_frame(codec.get(), frame.get());
+            // Just after decoding every picture again without a seek, a picture sent
+            // since that shows before one already decoded is not shown at all: its
+            // place went to the picture that stood for it.
+            if (received == 0 && droppingBackward && decodedUpTo && frame->best_effort_timestamp != AV_NOPTS_VALUE
+                && frame->best_effort_timestamp <= *decodedUpTo) {
+                av_frame_unref(frame.get());
+                if (!pictureCharged)
+                    charge();
+                pictureCharged = false;
+                ++decodedCount;
+                continue;
+            }
             if (received == 0)
                 break;
             if (received == AVERROR_EOF) {
@@ -465,6 +481,9 @@ struct VideoTrackReader::State {
     bool chooseSkip(const AVPacket& packet)
     {
         bool skip = false;
+        // From a key frame on, every picture sent shows after those before it.
+        if (packet.flags & AV_PKT_FLAG_KEY)
+            droppingBackward = false;
         // The stream's first picture opens no group whose pictures show before it.
         if ((packet.flags & AV_PKT_FLAG_KEY) && packet.pts != AV_NOPTS_VALUE && packet.dts != AV_NOPTS_VALUE
             && packet.pts > streamStart())
@@ -550,6 +569,14 @@ struct VideoTrackReader::State {
         atStreamStart = false;
     }
 
+    void decodeEveryPictureOnwards()
+    {
+        if (!fewer)
+            return;
+        fewer = false;
+        droppingBackward = true;
+    }
+
     // Where the stream starts on the file's timeline, in its ticks.
     std::int64_t streamStart() const
     {
@@ -571,6 +598,7 @@ struct VideoTrackReader::State {
     void seekTo(std::int64_t ticks)
     {
         ++seeks;
+        droppingBackward = false;
         preparedSeek.reset();
         pictureCharged = false;
         avcodec_flush_buffers(codec.get());
@@ -1142,6 +1170,7 @@ MediaTime VideoTrackReader::leftToDecode(const MediaTime& time) const
 }
 
 void VideoTrackReader::setDecodingFewer(bool fewer) { state_->setDecodingFewer(fewer); }
+void VideoTrackReader::decodeEveryPictureOnwards() { state_->decodeEveryPictureOnwards(); }
 
 void VideoTrackReader::setDrawnEvery(const MediaTime& step) { state_->setDrawnEvery(step); }
 

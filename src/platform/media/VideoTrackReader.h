@@ -155,6 +155,13 @@ public:
     // standing until the next. Unset again, what was decoded meanwhile is let go and the
     // next read seeks, so that every picture handed out is again the time's own.
     void setDecodingFewer(bool fewer);
+    // Decoding fewer, every picture is decoded again from the next one sent to the
+    // decoder on, without a seek (a player whose source became cheap again while it
+    // plays: a seek back would decode up to a whole group of pictures again). The
+    // pictures already decoded, or on their way, still stand for those left out among
+    // them, up to a picture or two more; one of those that would show before a picture
+    // already handed out is never shown.
+    void decodeEveryPictureOnwards();
     // While decoding fewer, the times the reader is asked for are drawn ones, `step`
     // apart (a player drawing a 60 fps source at 30): of the pictures nothing refers to,
     // only those no drawn time shows are left out, which keeps every drawn picture the

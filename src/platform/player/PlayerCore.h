@@ -62,6 +62,18 @@ inline constexpr int kLatePicturesLeavingOutUndrawn = 30;
 // with them left out, before it leaves out every picture nothing refers to.
 inline constexpr double kNearlyAFrame = 0.9;
 inline constexpr double kAboutAFrame = 0.95;
+// What the work toward a picture (readying a cut and composing), with the pictures
+// left out decoded too, may cost on average against a frame's time, over
+// kCheapAgainPictures in a row (twice as many after each letting go in a run, up to
+// kCheapAgainPicturesAtMost), for a source leaving pictures out to decode more again:
+// well under kNearlyAFrame, as a decoder's frame threads go on working while the output
+// is full, unseen by the clock. Two seconds of pictures at 30 fps, as far ahead as a cut
+// is readied, so that the look back holds a whole readying of one: a take in long groups
+// of pictures readies its cuts by turns dearly and not at all, and a second between
+// them looked cheap.
+inline constexpr double kCheapAgain = 0.6;
+inline constexpr int kCheapAgainPictures = 60;
+inline constexpr int kCheapAgainPicturesAtMost = 240;
 // How far past the clock a player that fell behind looks for a picture that decodes on
 // its own (a key frame) to go on from: phones write one every second or two.
 inline const media::MediaTime kSkipAheadWindow(1, 1);

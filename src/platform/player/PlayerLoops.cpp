@@ -92,6 +92,23 @@ void Player::Core::videoLoop()
     // in this run, and what composing each of the last few pictures cost, in seconds.
     bool undrawnToSpare = false;
     std::deque<double> composeCosts;
+    // While pictures are left out: what the work toward each of the last pictures cost
+    // on the clock, in seconds, with the pictures it decoded and left out; and how many
+    // such pictures tell that decoding more is cheap again (doubled at each letting go
+    // in a run, so that a source on the edge tries it ever more seldom).
+    struct Composed {
+        double cost = 0;
+        std::int64_t decoded = 0;
+        std::int64_t leftOut = 0;
+        // Frames of the play it went on by: the pictures skipped to it and its own.
+        std::int64_t frames = 0;
+    };
+    std::deque<Composed> composedLeavingOut;
+    int cheapAgainAfter = kCheapAgainPictures;
+    // Every picture decoded again after leaving some out, in this run: a source found
+    // dear again leaves them out at once, its output still full, before a dear picture
+    // finds it drained and holds the one on screen.
+    bool decodingAgain = false;
     // What a step of readying a cut lately cost on the clock (the dearest of the last
     // few, aging while it holds steps back), in seconds: a step is taken only while the
     // pictures queued outlast it.
@@ -148,6 +165,15 @@ void Player::Core::videoLoop()
         return std::nullopt;
     };
     const auto isStale = [&] { return stopping.load() || latestVideoRun.load() != handled; };
+    // What told how dear pictures are: weighed afresh once the reader leaves out more
+    // or less.
+    const auto forgetCosts = [&] {
+        lastLate.reset();
+        lateRising = 0;
+        stayingLate.clear();
+        composeCosts.clear();
+        composedLeavingOut.clear();
+    };
     // Leaves out more: first the undrawn pictures, then every picture nothing refers to.
     const auto decodeFewer = [&] {
         // No source with pictures between the drawn times: every one nothing refers to.
@@ -158,10 +184,22 @@ void Player::Core::videoLoop()
             fewer = Fewer::unreferenced;
             reader->setDecodingFewer(true);
         }
-        lastLate.reset();
-        lateRising = 0;
-        stayingLate.clear();
-        composeCosts.clear();
+        forgetCosts();
+        decodingAgain = false;
+    };
+    // Leaves out less, a step back from decodeFewer, without a seek: the pictures
+    // decoded go on standing for those left out among them.
+    const auto decodeMore = [&] {
+        if (fewer == Fewer::unreferenced && undrawnToSpare) {
+            fewer = Fewer::undrawn;
+            reader->setDecodingFewer(true, frameDuration);
+        } else {
+            fewer = Fewer::none;
+            reader->decodeEveryPictureOnwards();
+            decodingAgain = true;
+        }
+        forgetCosts();
+        cheapAgainAfter = std::min(cheapAgainAfter * 2, kCheapAgainPicturesAtMost);
     };
 
     // Composes for a view of `size` from the next picture on, with the same readers. A
@@ -270,6 +308,9 @@ void Player::Core::videoLoop()
             lateRising = 0;
             stayingLate.clear();
             composeCosts.clear();
+            composedLeavingOut.clear();
+            cheapAgainAfter = kCheapAgainPictures;
+            decodingAgain = false;
             undrawnToSpare = reader && reader->hasPicturesBetween(frameDuration);
             // Each run draws every picture again until it falls behind.
             if (fewer != Fewer::none && reader)
@@ -321,6 +362,12 @@ void Player::Core::videoLoop()
         // than the frames queued at a time), and a source barely on the clock would
         // otherwise fall behind its sound at every cut it readies.
         const auto ahead = static_cast<std::size_t>(std::max(videoOutput->capacity() / 2, 1));
+        // The work toward this picture, readying a cut included, for weighing whether
+        // pictures left out could be decoded again.
+        const auto workStart = clock->now();
+        const Fewer fewerBefore = fewer;
+        const std::int64_t decodedBefore = fewer != Fewer::none ? reader->decodedFrameCount() : 0;
+        const std::int64_t leftOutBefore = fewer != Fewer::none ? reader->leftOutPacketCount() : 0;
         const auto outlastsAStep = [&] {
             const auto reading = videoOutput->lastReading();
             if (!reading || !reading->playing)
@@ -356,8 +403,10 @@ void Player::Core::videoLoop()
                     readyingPace.pop_front();
             }
         }
+        const auto waitStart = clock->now();
         if (!videoOutput->waitForRoom(handled, isStale))
             continue;
+        const auto waited = clock->now() - waitStart;
         // The view changed size while playing: the run goes on at the new size from this
         // picture. Starting a run for it would drop the pictures queued, read again from
         // the clock's picture and decode every picture again, a stall on a 4K take.
@@ -374,8 +423,8 @@ void Player::Core::videoLoop()
         // pictures whose time passed more than kLateLimit ago would only be shown late or
         // dropped, so they are not composed; drawing goes on at the clock, and the skipped
         // ones count as dropped. Behind again within a second of that, the source decodes
-        // slower than it plays, and decoding every picture would stay behind: for the rest
-        // of the run the pictures nothing refers to that no drawn time shows are left out;
+        // slower than it plays, and decoding every picture would stay behind: until it is
+        // cheap again (below), the pictures nothing refers to that no drawn time shows are left out;
         // behind again, every picture nothing refers to, each shown on the clock by the
         // one before it. Behind again even so, drawing goes on at the next
         // picture that decodes on its own (a key frame a little ahead of the clock, shown
@@ -433,7 +482,8 @@ void Player::Core::videoLoop()
         // frame with less than half the output queued leaves out every picture nothing
         // refers to: it never gets ahead, so a cut coming up is never readied and is read
         // cold at its time (a camera's 4K take on two cores with one busy, held at its
-        // first cut), and the next dear picture lags.
+        // first cut), and the next dear picture lags; so too, whatever is queued, one
+        // decoding every picture again after leaving some out (below).
         bool costsAFrame = false;
         if (fewer != Fewer::unreferenced && frame) {
             composeCosts.push_back(std::chrono::duration<double>(clock->now() - composeStart).count());
@@ -444,7 +494,7 @@ void Player::Core::videoLoop()
                 const double dearest = *std::max_element(composeCosts.begin(), composeCosts.end());
                 const double cost = (all - dearest) / (kLatePictures - 1);
                 if (fewer == Fewer::none && cost >= kNearlyAFrame * frameDuration.seconds()
-                    && (undrawnToSpare || videoOutput->queuedCount() < ahead))
+                    && (undrawnToSpare || videoOutput->queuedCount() < ahead || decodingAgain))
                     decodeFewer();
                 else
                     costsAFrame = fewer == Fewer::undrawn && cost >= kAboutAFrame * frameDuration.seconds();
@@ -484,11 +534,52 @@ void Player::Core::videoLoop()
                     decodeFewer();
             }
         }
+        std::int64_t skipped = 0;
         if (next > from) {
-            std::int64_t skipped = 0;
             for (media::MediaTime passed = from; passed + frameDuration <= next; passed += frameDuration)
                 ++skipped;
             videoOutput->noteSkipped(handled, skipped);
+        }
+        // Leaving pictures out, a source whose work for each picture (readying a cut
+        // and composing), with the pictures left out decoded too, would cost well
+        // under a frame over the last second or so, and whose output is half queued or
+        // more, with no cut coming up still to ready: it decodes more from the next
+        // picture on, so that a take whose first pictures were dear (a busy core as the
+        // play starts) keeps every picture for the rest of the play. Those left out are
+        // weighed at the cost of those decoded, which leans toward leaving out; a cut
+        // still to ready may need every moment left out (a take in long groups of
+        // pictures, cut deep into one), which a look back does not see.
+        if (fewer != Fewer::none && fewer == fewerBefore && frame) {
+            composedLeavingOut.push_back({.cost = std::chrono::duration<double>(clock->now() - workStart - waited).count(),
+                                          .decoded = std::max<std::int64_t>(reader->decodedFrameCount() - decodedBefore, 0),
+                                          .leftOut = std::max<std::int64_t>(reader->leftOutPacketCount() - leftOutBefore, 0),
+                                          .frames = skipped + 1});
+            if (static_cast<int>(composedLeavingOut.size()) > cheapAgainAfter)
+                composedLeavingOut.pop_front();
+            const auto readying = [&] {
+                try {
+                    const auto cut = reader->leftToNextCut(next, kReadyCutsAhead);
+                    return cut && cut->left > media::MediaTime::zero();
+                } catch (const std::exception&) {
+                    return true;
+                }
+            };
+            if (static_cast<int>(composedLeavingOut.size()) == cheapAgainAfter
+                && videoOutput->queuedCount() + 1 >= ahead && !readying()) {
+                Composed all;
+                for (const Composed& one : composedLeavingOut) {
+                    all.cost += one.cost;
+                    all.decoded += one.decoded;
+                    all.leftOut += one.leftOut;
+                    all.frames += one.frames;
+                }
+                const double everyPicture = all.decoded > 0 ? all.cost / static_cast<double>(all.decoded)
+                                                                  * static_cast<double>(all.decoded + all.leftOut)
+                                                            : 0;
+                if (all.decoded > 0
+                    && everyPicture <= kCheapAgain * frameDuration.seconds() * static_cast<double>(all.frames))
+                    decodeMore();
+            }
         }
         if (frame) {
             // A picture due from when its source picture began stays at least half a

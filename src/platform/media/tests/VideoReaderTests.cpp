@@ -273,6 +273,44 @@ TEST_F(VideoReaderTest, decodingFewerHandsOutOnlyReferencedPicturesUntilUnsetThe
     }
 }
 
+TEST_F(VideoReaderTest, decodingEveryPictureOnwardsReadsOnWithoutASeekEachTimesOwnSoonAfter)
+{
+    // Read forward with pictures left out, then every picture from where decoding
+    // stands on, at each place in a group (its key frames 0, 40, 80): no seek, each time
+    // a picture of its own time or one before it, never one shown again after a later
+    // one, and its own picture within a few pictures of the change and from the next key
+    // frame on. Unset with setDecodingFewer(false), the next read seeks back to the key
+    // frame before it and decodes up to its time again.
+    for (const char* name : {"h264.mov", "hevc.mov"}) {
+        const auto track = firstTrack(path(name), MediaType::video);
+        for (const int threads : {1, 3}) {
+            for (const int change : {1, 13, 38, 41}) {
+                SCOPED_TRACE(::testing::Message() << name << ", " << threads << " threads, every picture from " << change);
+                VideoTrackReader reader(*track, {.threads = threads});
+                reader.setDecodingFewer(true);
+                int last = -1;
+                int notOwn = 0;
+                for (int n = 0; n < 90; ++n) {
+                    if (n == change)
+                        reader.decodeEveryPictureOnwards();
+                    const auto frame = reader.frameAt(frames30(n));
+                    ASSERT_TRUE(frame) << n;
+                    const int number = readFrameNumber(frame->image);
+                    EXPECT_LE(number, n);
+                    EXPECT_GE(number, last) << n;
+                    last = number;
+                    if (n >= change && number != n) {
+                        ++notOwn;
+                        EXPECT_LT(n, 80) << "past the next key frame";
+                    }
+                }
+                EXPECT_EQ(reader.seekCount(), 0);
+                EXPECT_LE(notOwn, 6);
+            }
+        }
+    }
+}
+
 TEST_F(VideoReaderTest, decodingFewerAtDrawnTimesKeepsEveryDrawnPictureAndLeavesOutUndrawnOnes)
 {
     // A 60 or 50 fps take drawn at 30 fps: of its pictures nothing refers to, some fall

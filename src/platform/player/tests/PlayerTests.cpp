@@ -857,6 +857,42 @@ TEST_F(PlayerTest, AStallOnceOnASourceThatKeepsUpLeavesNoPictureOutAfter)
     }
 }
 
+// A source whose first pictures cost 1.2 frames each to decode (a busy core as the play
+// starts), the rest 0.3: the player leaves out the pictures nothing refers to while it
+// must, then, cheap again, decodes every picture once more, each picture its own, one
+// after the other, for the rest of the play; left out to the end, two in three stood in
+// for the next.
+TEST_F(PlayerTest, ASourceDearOnlyAtItsStartDecodesEveryPictureAgainOnceCheap)
+{
+    media::testing::writeTestMedia(
+        path("dear-start.mp4"),
+        {.frameCount = 150, .frameNumberBars = true, .h264 = true, .maxBFrames = 2, .gopSize = 30});
+    const auto frame = std::chrono::nanoseconds(1'000'000'000LL / 30);
+    std::vector<int> shown;
+    int worst = 0;
+    const auto look = [&](const Player& player) {
+        const int number = shownNumber(player);
+        if (shown.empty() || shown.back() != number)
+            shown.push_back(number);
+        worst = std::max(worst, static_cast<int>(std::floor(player.currentTime().seconds() * 30)) - number);
+    };
+    playOnSlowDecoder(
+        test::itemOf(path("dear-start.mp4"), false),
+        [&](int picture) { return picture < 12 ? 12 * frame / 10 : 3 * frame / 10; }, seconds(4.8), look);
+    // From the fourth key frame (picture 90) on, one picture after the other; before it,
+    // some picture stood for the next.
+    const auto after = std::find_if(shown.begin(), shown.end(), [](int number) { return number >= 90; });
+    ASSERT_NE(after, shown.end());
+    bool leftOut = false;
+    for (auto picture = shown.begin(); picture != after; ++picture)
+        leftOut = leftOut || *std::next(picture) > *picture + 1;
+    EXPECT_TRUE(leftOut);
+    for (auto picture = after; std::next(picture) != shown.end(); ++picture)
+        EXPECT_EQ(*std::next(picture), *picture + 1) << "after picture " << *picture;
+    EXPECT_GE(shown.back(), 140);
+    EXPECT_LE(worst, 3) << "the picture on screen lagged by " << worst << " frames";
+}
+
 // A cut into the middle of a source decoding at 0.6 of a frame's time per picture: its
 // first picture (source picture 57) is nine pictures others refer to past the key frame
 // before it, more than the pictures queued ahead last for. Readied while the output is
