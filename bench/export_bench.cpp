@@ -426,7 +426,9 @@ YDVideoEditModel::EditProject captionedEdit(const QString& folder, int words, YD
             if (captionOptions.intercut && k + 1 < cuts) {
                 const double from = (k * 7) % (kSourceSeconds - 2);
                 const double speed = std::array{1.0, 1.5, 0.75}[std::size_t(k % 3)];
-                clips.push_back({.id = benchId(3000 + k), .source = benchId(2), .inPoint = from,
+                // Past the take's own clips' ids, however many cuts: two clips of one id
+                // would share their sound's owner.
+                clips.push_back({.id = benchId(std::max(3000, 100 + cuts) + k), .source = benchId(2), .inPoint = from,
                                  .outPoint = from + 2 * speed, .speed = speed});
             }
         }
