@@ -12,12 +12,14 @@
 #include "YDVideoEditor/timeline/TimelineViewInternal.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
+#include "platform/runtime/Executor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace YDVideoEditor {
@@ -150,15 +152,23 @@ void TimelineView::takeCaptionChips()
     const double offset = scrollView_->contentOffset().x();
     captionWindow = CaptionChipWindow{offset, width, pointsPerSecond};
     const int dragged = captionDrag ? captionDrag->index : -1;
-    if (captionLines.empty())
+    // The lines the runs were made from, let go below: where a key moved the breaks of
+    // the lines after it, they are hundreds, freed on a worker.
+    YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> before;
+    if (captionLines.empty()) {
         captionRunsMade.reset();
-    else if (!captionRunsMade || !sameRunsFor(*captionRunsMade, *captionWindow, selection, dragged, cutsMap, captionLines))
+    } else if (!captionRunsMade ||
+               !sameRunsFor(*captionRunsMade, *captionWindow, selection, dragged, cutsMap, captionLines)) {
+        if (captionRunsMade)
+            before = captionRunsMade->lines;
         captionRunsMade = madeCaptionRuns(std::move(captionRunsMade));
-    else {
+    } else {
         // The same times: kept as the lines now shown, so the next check reads only what
         // changes after them, not every line changed since the runs were made.
-        captionRunsMade->lines = captionLines;
+        before = std::exchange(captionRunsMade->lines, captionLines);
     }
+    if (!before.empty())
+        runtime::threadPoolExecutor()->enqueue([lines = std::move(before)]() mutable { lines = {}; });
 
     for (const auto& run : captionRunsMade ? captionRunsMade->runs : std::vector<CaptionRunsMade::Run>{}) {
         const auto& line = captionLines[std::size_t(run.first)];
