@@ -316,8 +316,8 @@ private:
             // SQLite refuses a checkpoint beside another at once, without waiting.
             const std::lock_guard checkpointing(checkpointing_);
             sqlite3_busy_timeout(db, holding ? static_cast<int>(left.count()) : 0);
-            result = sqlite3_wal_checkpoint_v2(
-                db, nullptr, afterLargeWrite ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+            const int mode = afterLargeWrite ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
+            result = sqlite3_wal_checkpoint_v2(db, nullptr, mode, nullptr, nullptr);
             sqlite3_busy_timeout(db, static_cast<int>(configuration_.busyTimeout.count()));
         }
         if (result == SQLITE_OK)

@@ -499,7 +499,8 @@ TEST_F(PoolTest, ALogGrownBySmallWritesStartsAgainInItsOwnFile)
     auto pool = DatabasePool::open(file, configuration);
     pool->writeSync([](Connection& db) { db.execute("CREATE TABLE t (v)"); });
     const auto insert = [&](int i) {
-        pool->writeSync([i](Connection& db) { db.execute("INSERT INTO t (v) VALUES (?)", {QByteArray(kBlob, char('a' + i % 26))}); });
+        pool->writeSync(
+            [i](Connection& db) { db.execute("INSERT INTO t (v) VALUES (?)", {QByteArray(kBlob, char('a' + i % 26))}); });
     };
     const auto logSize = [&] { return QFileInfo(file + "-wal").size(); };
 
@@ -513,7 +514,11 @@ TEST_F(PoolTest, ALogGrownBySmallWritesStartsAgainInItsOwnFile)
             release.wait();
         });
     });
-    ASSERT_TRUE(reading.wait());
+    if (!reading.wait()) {
+        release.open();
+        reader.join();
+        FAIL() << "the read holding an older state never began";
+    }
     constexpr int kPastTheBound = int(DatabasePool::logBoundBytes / kBlob) + 8;
     static_assert(kPastTheBound * kBlob < DatabasePool::logHoldBytes);
     for (int i = 0; i < kPastTheBound; ++i)
