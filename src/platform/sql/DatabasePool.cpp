@@ -76,6 +76,10 @@ public:
                 if (!mode || mode->compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
                     throw DatabaseError(SQLITE_ERROR,
                                         QStringLiteral("the database cannot use write-ahead logging"));
+                // A log started again from its beginning keeps its file (boundLog); this
+                // keeps the file itself within what the pool lets the log reach, and has
+                // the last close empty it.
+                connection->execute(QStringLiteral("PRAGMA journal_size_limit = %1").arg(DatabasePool::logHoldBytes));
                 ConnectionTracking::startTrackingChanges(*connection);
                 // Replaces SQLite's own automatic checkpoint hook, which it keeps doing.
                 sqlite3_wal_hook(connection->handle(), &PoolCore::walCommitted, this);
@@ -269,9 +273,9 @@ private:
     }
 
     // A write that leaves the write-ahead log larger than logBoundBytes empties it (a
-    // truncating checkpoint) before the observations hear of it, or just after they heard
-    // for a write that alone put more than logBoundBytes in it (runWrite says why), holding
-    // new reads back then as past three times the bound. Readers that keep
+    // checkpoint that starts the log again) before the observations hear of it, or just
+    // after they heard for a write that alone put more than logBoundBytes in it (runWrite
+    // says why), holding new reads back then as past three times the bound. Readers that keep
     // reading older states keep SQLite's own checkpoints from ever finishing, and the log
     // would grow by every write (a first sync of a large library: hundreds of MB beside
     // a database of tens). While a reader is in an older state the checkpoint gives up
@@ -281,6 +285,12 @@ private:
     // between the checkpoint's tries, on a slow machine for the whole wait, and the log
     // would pass the bound by as much as the writes meanwhile. Never fails the write that
     // led here.
+    //
+    // A log that many small writes grew starts again from its beginning in the same file:
+    // truncated, each round of the log gave its blocks back to the file system and the
+    // next writes took new ones (a first sync in 500-row pages spent about a tenth of its
+    // time so). The log of a write that alone passed the bound, far more than the writes
+    // after it need, is truncated.
     void boundLog(bool afterLargeWrite = false)
     {
         const std::int64_t bytes = walFrames_ * pageSize_;
@@ -306,7 +316,8 @@ private:
             // SQLite refuses a checkpoint beside another at once, without waiting.
             const std::lock_guard checkpointing(checkpointing_);
             sqlite3_busy_timeout(db, holding ? static_cast<int>(left.count()) : 0);
-            result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            const int mode = afterLargeWrite ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
+            result = sqlite3_wal_checkpoint_v2(db, nullptr, mode, nullptr, nullptr);
             sqlite3_busy_timeout(db, static_cast<int>(configuration_.busyTimeout.count()));
         }
         if (result == SQLITE_OK)

@@ -49,7 +49,8 @@
 // from a reader's thread.
 //
 // The log is kept near `logBoundBytes` of pages: a write that leaves it larger empties it
-// (a truncating checkpoint) when no read is on an older state. Past `logHoldBytes` new
+// (a checkpoint that starts it again in the same file; after a write that alone passed
+// the bound, the file is truncated) when no read is on an older state. Past `logHoldBytes` new
 // reads wait while the writer waits up to a second for the reads in progress to end, so
 // readers that keep reading older states cannot grow it further, however the threads
 // are timed; only a read that lasts longer than that lets it pass. A write that alone

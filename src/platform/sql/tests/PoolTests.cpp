@@ -487,6 +487,58 @@ TEST_F(PoolTest, TheWriteAheadLogGoesWithThePoolThatClosesAsReadsEnd)
     }
 }
 
+// A log that small writes grew past its bound while a read held an older state starts
+// again in the same file once the read ends: the file keeps its size (its blocks) for the
+// writes after it, which do not grow it, and the pool's close empties it.
+TEST_F(PoolTest, ALogGrownBySmallWritesStartsAgainInItsOwnFile)
+{
+    constexpr std::int64_t kBlob = 512 * 1024;
+    const QString file = path("restarted.sqlite");
+    Configuration configuration;
+    configuration.prepareConnection.push_back([](Connection& db) { db.fileControl(SQLITE_FCNTL_PERSIST_WAL, 1); });
+    auto pool = DatabasePool::open(file, configuration);
+    pool->writeSync([](Connection& db) { db.execute("CREATE TABLE t (v)"); });
+    const auto insert = [&](int i) {
+        pool->writeSync(
+            [i](Connection& db) { db.execute("INSERT INTO t (v) VALUES (?)", {QByteArray(kBlob, char('a' + i % 26))}); });
+    };
+    const auto logSize = [&] { return QFileInfo(file + "-wal").size(); };
+
+    // The read's state keeps every checkpoint from copying the log back meanwhile.
+    Gate reading;
+    Gate release;
+    std::thread reader([&] {
+        pool->readSync([&](Connection& db) {
+            (void)db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM t");
+            reading.open();
+            release.wait();
+        });
+    });
+    if (!reading.wait()) {
+        release.open();
+        reader.join();
+        FAIL() << "the read holding an older state never began";
+    }
+    constexpr int kPastTheBound = int(DatabasePool::logBoundBytes / kBlob) + 8;
+    static_assert(kPastTheBound * kBlob < DatabasePool::logHoldBytes);
+    for (int i = 0; i < kPastTheBound; ++i)
+        insert(i);
+    release.open();
+    reader.join();
+    // The next write finds the log past its bound with no read in it: the log starts again.
+    insert(kPastTheBound);
+    const std::int64_t grown = logSize();
+    ASSERT_GT(grown, DatabasePool::logBoundBytes);
+    for (int i = 1; i <= 8; ++i) {
+        insert(kPastTheBound + i);
+        ASSERT_EQ(logSize(), grown) << "after write " << i << " of the log's new round";
+    }
+    EXPECT_EQ(count(pool), kPastTheBound + 9);
+    pool->close();
+    EXPECT_TRUE(QFileInfo::exists(file + "-wal"));
+    EXPECT_EQ(logSize(), 0);
+}
+
 // Readers that keep reading older states keep SQLite's own checkpoints from finishing,
 // and the log would grow by every write: the pool keeps it within its hold bound, past
 // which new reads wait for the log to be emptied, and the one write that passed it, on a
