@@ -6,7 +6,9 @@
 #include <dlfcn.h>
 #include <errno.h> // program_invocation_short_name
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -401,6 +403,117 @@ bool isLoaded(const char* group)
     std::lock_guard lock(state.mutex);
     const auto found = state.groups.find(group);
     return found != state.groups.end() && found->second.opened;
+}
+
+namespace {
+
+struct PageRange {
+    std::uintptr_t start = 0;
+    std::uintptr_t end = 0;
+};
+
+// The pages of a loaded object that no write can have touched: its segments loaded
+// without write access, less every page one of its writable segments or its relocated
+// read-only part shares. An object whose code is relocated in place (DT_TEXTREL) has none.
+std::vector<PageRange> untouchedPages(const dl_phdr_info& object, std::uintptr_t page)
+{
+    std::vector<PageRange> readOnly;
+    std::vector<PageRange> written;
+    const auto pagesOf = [&](const ElfW(Phdr)& header) {
+        const std::uintptr_t start = object.dlpi_addr + header.p_vaddr;
+        return PageRange{start & ~(page - 1), (start + header.p_memsz + page - 1) & ~(page - 1)};
+    };
+    for (ElfW(Half) i = 0; i < object.dlpi_phnum; ++i) {
+        const ElfW(Phdr)& header = object.dlpi_phdr[i];
+        if (header.p_type == PT_DYNAMIC) {
+            const auto* entry = reinterpret_cast<const ElfW(Dyn)*>(object.dlpi_addr + header.p_vaddr);
+            const std::size_t count = header.p_memsz / sizeof(ElfW(Dyn));
+            for (std::size_t e = 0; e < count && entry[e].d_tag != DT_NULL; ++e)
+                if (entry[e].d_tag == DT_TEXTREL || (entry[e].d_tag == DT_FLAGS && (entry[e].d_un.d_val & DF_TEXTREL)))
+                    return {};
+        }
+        if (header.p_type == PT_GNU_RELRO || (header.p_type == PT_LOAD && (header.p_flags & PF_W)))
+            written.push_back(pagesOf(header));
+        else if (header.p_type == PT_LOAD && header.p_memsz > 0)
+            readOnly.push_back(pagesOf(header));
+    }
+    std::vector<PageRange> pages;
+    for (PageRange range : readOnly) {
+        // What is left of the range once the written pages are cut out of it.
+        std::vector<PageRange> left{range};
+        for (const PageRange& cut : written) {
+            std::vector<PageRange> next;
+            for (const PageRange& piece : left) {
+                if (cut.end <= piece.start || cut.start >= piece.end) {
+                    next.push_back(piece);
+                    continue;
+                }
+                if (piece.start < cut.start)
+                    next.push_back({piece.start, cut.start});
+                if (cut.end < piece.end)
+                    next.push_back({cut.end, piece.end});
+            }
+            left = std::move(next);
+        }
+        pages.insert(pages.end(), left.begin(), left.end());
+    }
+    return pages;
+}
+
+struct Release {
+    // The objects whose pages go, by their files.
+    std::set<std::pair<dev_t, ino_t>> files;
+    std::uintptr_t page = 0;
+    std::size_t released = 0;
+};
+
+// The loader's list is walked under its lock: the pages of each object of `release`.
+void walkLoadedObjects(Release& release)
+{
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* object, std::size_t, void* data) {
+            auto& release = *static_cast<Release*>(data);
+            struct stat status {};
+            if (!object->dlpi_name || !*object->dlpi_name || ::stat(object->dlpi_name, &status) != 0
+                || !release.files.contains({status.st_dev, status.st_ino}))
+                return 0;
+            for (const PageRange& range : untouchedPages(*object, release.page))
+                if (::madvise(reinterpret_cast<void*>(range.start), range.end - range.start, MADV_DONTNEED) == 0)
+                    release.released += range.end - range.start;
+            return 0;
+        },
+        &release);
+}
+
+} // namespace
+
+std::size_t releaseResidentCode()
+{
+    Release release;
+    release.page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    // Each object held open while its pages go: one the group found loaded by someone
+    // else (a library the toolkit opened too) cannot be unloaded meanwhile and its range
+    // given to another mapping.
+    std::vector<void*> held;
+    {
+        Opened& state = opened();
+        std::lock_guard lock(state.mutex);
+        for (const auto& [name, group] : state.groups) {
+            if (!group.opened)
+                continue;
+            for (const CheckedObject& object : group.objects) {
+                if (void* handle = ::dlopen(object.soname.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+                    held.push_back(handle);
+                    release.files.insert({object.identity.device, object.identity.inode});
+                }
+            }
+        }
+    }
+    if (!release.files.empty() && release.page != 0)
+        walkLoadedObjects(release);
+    for (void* handle : held)
+        ::dlclose(handle);
+    return release.released;
 }
 
 } // namespace ondemand

@@ -91,6 +91,15 @@ std::optional<Problem> load(const char* group);
 // build does not know, or a build that links the libraries directly).
 bool isLoaded(const char* group);
 
+// Lets go of the opened groups' resident pages that are as their files hold them (code
+// and constants, never a page the process wrote): a session's working copies and
+// exports leave tens of megabytes of FFmpeg's and the codecs' pages resident long after
+// the work that ran them. A page used again comes back from the system's file cache on
+// its first touch, as at the group's first use. Any thread; for a build that links the
+// libraries directly it does nothing. Answers the bytes of the ranges let go, resident
+// or not.
+std::size_t releaseResidentCode();
+
 } // namespace ondemand
 
 // The stubs' way in: opens the group when it is not yet open and returns the function's

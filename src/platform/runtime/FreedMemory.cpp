@@ -1,5 +1,6 @@
 #include "platform/runtime/FreedMemory.h"
 
+#include "platform/ondemand/OnDemand.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/ThreadSafety.h"
@@ -61,8 +62,14 @@ void releaseWhenDue()
         return;
     }
     threadPoolExecutor()->enqueue(releaseFreedMemory);
-    releaseClock()->schedule(releaseClock()->now() + kTrailingRelease,
-                             [] { threadPoolExecutor()->enqueue(releaseFreedMemory); });
+    // By the trailing release the work has rested for seconds: the libraries only it ran
+    // (FFmpeg and the codecs, tens of megabytes of pages) go back too.
+    releaseClock()->schedule(releaseClock()->now() + kTrailingRelease, [] {
+        threadPoolExecutor()->enqueue([] {
+            releaseFreedMemory();
+            ondemand::releaseResidentCode();
+        });
+    });
 }
 
 } // namespace

@@ -15,7 +15,8 @@
 // after the last of them (at most five after the first), so work that asks at each of its
 // steps (a page read, decoded, then written) is given back once its last step is done.
 // Each release is followed by one more five seconds later, for what the work's last steps
-// freed just after it.
+// freed just after it; that one also lets go of the pages of the libraries bound on first
+// use that the process has not written (ondemand::releaseResidentCode).
 
 namespace runtime {
 

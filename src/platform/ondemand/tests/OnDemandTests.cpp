@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/rational.h>
@@ -150,6 +151,89 @@ TEST(OnDemandTest, FirstCallsFromSeveralThreadsAtOnceAllArrive)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(right.load(), 8);
+}
+
+namespace {
+
+struct Mapping {
+    std::uintptr_t start = 0;
+    std::uintptr_t end = 0;
+    bool writable = false;
+    long residentKB = 0;
+    long anonymousKB = 0; // pages the process wrote (a read-only mapping's relocations)
+};
+
+// The mappings of libavutil in this process, from /proc/self/smaps.
+std::vector<Mapping> avutilMappings()
+{
+    std::vector<Mapping> found;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return found;
+    bool inside = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':')) {
+            inside = line.contains("libavutil.so");
+            if (inside) {
+                const QList<QByteArray> range = fields[0].split('-');
+                found.push_back({range[0].toULongLong(nullptr, 16), range[1].toULongLong(nullptr, 16),
+                                 fields[1].contains('w')});
+            }
+        } else if (inside && fields.size() >= 2 && fields[0] == "Rss:") {
+            found.back().residentKB = fields[1].toLong();
+        } else if (inside && fields.size() >= 2 && fields[0] == "Anonymous:") {
+            found.back().anonymousKB = fields[1].toLong();
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// What the group's files hold as they are goes; what the process wrote (its data, its
+// relocated tables) stays, and every kind of call works on after it.
+TEST(OnDemandTest, ReleasingResidentCodeKeepsWhatTheProcessWrote)
+{
+    AVDictionary* kept = nullptr;
+    ASSERT_GE(av_dict_set(&kept, "kept", "before the release", 0), 0);
+    // Every page of the object read in, so there is something to let go of.
+    std::vector<Mapping> before = avutilMappings();
+    ASSERT_FALSE(before.empty());
+    volatile unsigned char sum = 0;
+    for (const Mapping& mapping : before)
+        if (!mapping.writable && mapping.anonymousKB == 0)
+            for (std::uintptr_t page = mapping.start; page < mapping.end; page += 4096)
+                sum = sum + *reinterpret_cast<const volatile unsigned char*>(page);
+    before = avutilMappings();
+    long untouchedBefore = 0;
+    for (const Mapping& mapping : before)
+        if (!mapping.writable && mapping.anonymousKB == 0)
+            untouchedBefore += mapping.residentKB;
+    ASSERT_GT(untouchedBefore, 0);
+
+    EXPECT_GT(ondemand::releaseResidentCode(), 0u);
+
+    const std::vector<Mapping> after = avutilMappings();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (!before[i].writable && before[i].anonymousKB == 0)
+            EXPECT_EQ(after[i].residentKB, 0);
+        else
+            EXPECT_EQ(after[i].anonymousKB, before[i].anonymousKB);
+    }
+    // Code and constants come back from the file; calls through the relocated tables
+    // (into the C library) and the data the process wrote are as they were.
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    EXPECT_EQ(av_strerror(AVERROR(ENOMEM), text, sizeof text), 0);
+    EXPECT_STREQ(text, "Cannot allocate memory");
+    EXPECT_EQ(av_rescale(7, 1000, 10), 700);
+    ASSERT_GE(av_dict_set(&kept, "after", "the release", 0), 0);
+    const AVDictionaryEntry* entry = av_dict_get(kept, "kept", nullptr, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->value, "before the release");
+    av_dict_free(&kept);
 }
 
 TEST(OnDemandTest, AMissingObjectOrFunctionEndsTheProcessAsTheLoaderWould)
