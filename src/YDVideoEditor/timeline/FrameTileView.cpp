@@ -1,8 +1,40 @@
 #include "YDVideoEditor/timeline/FrameTileView.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 
+#include <cmath>
+#include <numeric>
+
 namespace YDVideoEditor {
+
+namespace {
+
+// The first `columns` columns (at least) of `picture` smooth-scaled to `size`, the same
+// pixels as scaling it whole: the scaler steps through source and target by their ratio
+// alone, so a left part of the picture with exactly that ratio scales to exactly the left
+// part of the whole. Scaling down across, on the formats Qt scales as they are (others
+// it may convert or paint, by the picture's size), with a step of margin beyond what is
+// wanted; else the whole picture is scaled.
+QImage smoothScaledColumns(const QImage& picture, const QSize& size, int columns)
+{
+    const bool direct =
+        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    const int from = picture.width();
+    const int to = size.width();
+    const int common = std::gcd(from, to);
+    const int fromStep = common > 0 ? from / common : 0;
+    const int toStep = common > 0 ? to / common : 0;
+    if (direct && to < from && toStep > 0) {
+        const int steps = (std::max(columns, 1) + toStep - 1) / toStep + 1;
+        if (steps * toStep < to)
+            return picture.copy(0, 0, steps * fromStep, picture.height())
+                .scaled(steps * toStep, size.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
 
 FrameTileView::FrameTileView()
 {
@@ -71,14 +103,24 @@ void FrameTileView::draw(QPainter& painter)
     // Scaled once per picture and device size; later paints copy pixels.
     const QSize device(std::max(1, qRound(box.width() * std::abs(toDevice.m11()))),
                        std::max(1, qRound(box.height() * std::abs(toDevice.m22()))));
-    if (scaled_.isNull() || scaledFor_ != device) {
+    const bool upright = toDevice.m11() == toDevice.m22() && toDevice.m11() > 0;
+    // On a picture of pixels (a narrow clip block's kept picture) only the tile's columns
+    // up to the picture's right edge can show: at the fit zoom a few of a hundred.
+    int shown = device.width();
+    if (upright && painter.device() && painter.device()->devType() == QInternal::Image) {
+        const double left = toDevice.map(box.topLeft()).x();
+        const double right = static_cast<const QImage*>(painter.device())->width();
+        shown = std::clamp(int(std::ceil(right - left)) + 1, 1, device.width());
+    }
+    if (scaled_.isNull() || scaledFor_ != device || scaled_.width() < shown) {
         const QSize cover(std::max(device.width(), qRound(drawn.width() * std::abs(toDevice.m11()))),
                           std::max(device.height(), qRound(drawn.height() * std::abs(toDevice.m22()))));
-        const QImage full = picture_.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled_ = full.copy(QRect(QPoint((cover.width() - device.width()) / 2, (cover.height() - device.height()) / 2),
-                                  device));
+        const QPoint crop((cover.width() - device.width()) / 2, (cover.height() - device.height()) / 2);
+        // A part shown stretched would stretch wrong: only the upright copy may be a part.
+        const QImage full = smoothScaledColumns(picture_, cover, upright ? crop.x() + shown : cover.width());
+        scaled_ = full.copy(QRect(crop, QSize(std::min(device.width(), full.width() - crop.x()), device.height())));
         scaledFor_ = device;
-        if (toDevice.m11() == toDevice.m22() && toDevice.m11() > 0)
+        if (upright)
             scaled_.setDevicePixelRatio(toDevice.m11());
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

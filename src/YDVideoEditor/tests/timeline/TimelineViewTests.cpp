@@ -588,6 +588,68 @@ TEST(TimelineFilmstripTest, ATileRepaintsANewPictureOrSize)
     }
 }
 
+// A tile drawn into a narrow picture (a clip block a few pixels wide at the fit zoom)
+// scales only the part that can show; those pixels must be the wide drawing's, and the
+// same tile drawn wide afterwards must be whole. The pictures are noise, so any other
+// sampling shows.
+TEST(TimelineFilmstripTest, ATileDrawnNarrowShowsTheWideDrawingsPixels)
+{
+    auto noise = [](QSize size, QImage::Format format) {
+        QImage image(size, QImage::Format_RGB32);
+        quint32 state = 12345;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                image.setPixel(x, y, 0xff000000u | (state >> 8));
+            }
+        return image.convertToFormat(format);
+    };
+    struct Case {
+        const char* name;
+        QSize picture;
+        QImage::Format format;
+        QRectF tile;
+        int narrow; // the narrow picture's width in pixels
+        double ratio;
+    };
+    const double fitWidth = 56.0 * 16 / 9;
+    const Case cases[] = {
+        {"16:9 at the fit zoom", {160, 90}, QImage::Format_RGB32, {0, 0, fitWidth, 56}, 4, 1},
+        {"tile left of the picture", {160, 90}, QImage::Format_RGB32, {-37.3, 0, fitWidth, 56}, 9, 1},
+        {"wider picture, cropped across", {160, 60}, QImage::Format_ARGB32_Premultiplied, {0, 0, fitWidth, 56}, 5, 1},
+        {"taller picture, cropped down", {120, 160}, QImage::Format_RGB32, {0, 0, 31.5, 56}, 3, 1},
+        {"ratio without a smaller part", {161, 90}, QImage::Format_RGB32, {0, 0, fitWidth, 56}, 4, 1},
+        {"grey", {160, 90}, QImage::Format_Grayscale8, {0, 0, fitWidth, 56}, 4, 1},
+        {"scaled up", {64, 36}, QImage::Format_RGB32, {0, 0, fitWidth, 56}, 4, 1},
+        {"two pixels a point", {160, 90}, QImage::Format_RGB32, {0, 0, fitWidth, 56}, 7, 2},
+    };
+    auto draw = [](FrameTileView& tile, int width, double ratio) {
+        QImage into(width, qRound(56 * ratio), QImage::Format_ARGB32_Premultiplied);
+        into.fill(Qt::transparent);
+        into.setDevicePixelRatio(ratio);
+        QPainter painter(&into);
+        tile.paintPicture(painter);
+        painter.end();
+        into.setDevicePixelRatio(1);
+        return into;
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QImage picture = noise(test.picture, test.format);
+        FrameTileView first;
+        FrameTileView reference;
+        for (FrameTileView* tile : {&first, &reference}) {
+            tile->setFrame(test.tile);
+            tile->setPicture(picture);
+        }
+        const int wide = qRound(120 * test.ratio);
+        const QImage whole = draw(reference, wide, test.ratio);
+        const QImage narrow = draw(first, qRound(test.narrow * test.ratio), test.ratio);
+        EXPECT_EQ(narrow, whole.copy(0, 0, narrow.width(), narrow.height()));
+        EXPECT_EQ(draw(first, wide, test.ratio), whole);
+    }
+}
+
 // The block draws its waveform for its current width, and its shade for its current
 // height, however often it was drawn before.
 // A block shown alone on black in a 300 × 120 view, set up as the timeline sets one up.
