@@ -13,7 +13,9 @@
 // - captioned edit: the same edit as a project with captions on, its two sources'
 //   transcripts of distinct words (a word every 0.4 s), exported whole by the renderer
 //   as the application does (`exportVideo`); the command line draws a box and a
-//   changing text over the whole edit.
+//   changing text over the whole edit. Both sides follow --size and --fps; with --take
+//   both export the take's captioned edit of the first of --words (the command line
+//   cropping the take to fill the frame, as the edit does).
 // - late cut: a 5 s cut at 0, 60 and 170 s of a 3-minute take; the command line seeks
 //   on the input.
 // - quality: a plain 20 s export against its source (PSNR, SSIM), beside the command
@@ -636,7 +638,7 @@ int runOurs(const QString& folder, const QString& out, const QString& job)
     // Timed beside the command line: it ends with the export, without the wait for the
     // memory given back after it.
     if (job == "captioned")
-        return runCaptioned(folder, out, 0, 0, false);
+        return runCaptioned(folder, out, captionOptions.takePiece.isEmpty() ? 0 : captionWordCounts.front(), 0, false);
 
     auto composition = std::make_shared<media::Composition>();
     const auto video = composition->addMutableTrack(media::MediaType::video);
@@ -723,12 +725,12 @@ std::string number(double value)
 
 // The export's own picture settings as ffmpeg's options: x264 by quality, a key frame
 // at the export's spacing, BT.709 tags.
-std::vector<std::string> exportVideoOptions()
+std::vector<std::string> exportVideoOptions(int rate = kRate)
 {
     namespace encoder = mediaexport::encoder;
     return {"-c:v", "libx264", "-preset", std::string(encoder::preset), "-crf", std::to_string(encoder::h264Crf),
             "-profile:v", std::string(encoder::h264Profile), "-g",
-            std::to_string(std::lround(encoder::keyFrameIntervalSeconds * kRate)), "-color_primaries", "bt709",
+            std::to_string(std::lround(encoder::keyFrameIntervalSeconds * rate)), "-color_primaries", "bt709",
             "-color_trc", "bt709", "-colorspace", "bt709"};
 }
 
@@ -741,29 +743,54 @@ std::vector<std::string> ffmpegArguments(const QString& folder, const QString& o
 {
     std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y"};
     std::string graph;
-    const auto cuts = cutsOf(folder, job);
-    for (std::size_t k = 0; k < cuts.size(); ++k) {
-        const std::vector<std::string> input = {"-ss", number(cuts[k].start.seconds()), "-t",
-                                                number(cuts[k].duration.seconds()), "-i", cuts[k].path.toStdString()};
+    // The captioned edit follows the export's options, as ours does: its size and rate,
+    // and with --take the take's edit of the first word count, its picture cropped to
+    // fill the frame.
+    const bool captioned = job == "captioned";
+    const bool overTake = captioned && !captionOptions.takePiece.isEmpty();
+    const QSize size = captioned ? YDVideoEditModel::renderSize(YDVideoEditModel::EditAspect::ratio9x16,
+                                                                exportSettings().resolution)
+                                 : QSize(kWidth, kHeight);
+    const int rate = captioned ? captionOptions.rate : kRate;
+    if (overTake) {
+        const std::vector<std::string> input = {"-t", number(captionTakeSeconds(captionWordCounts.front())), "-i",
+                                                captionTakePath(folder).toStdString()};
         args.insert(args.end(), input.begin(), input.end());
-        graph += "[" + std::to_string(k) + ":v][" + std::to_string(k) + ":a]";
+        graph += "[0:a]anull[a];[0:v]crop='min(iw,ih*" + std::to_string(size.width()) + "/"
+            + std::to_string(size.height()) + ")':'min(ih,iw*" + std::to_string(size.height()) + "/"
+            + std::to_string(size.width()) + ")',scale=" + std::to_string(size.width()) + ":"
+            + std::to_string(size.height());
+    } else {
+        const auto cuts = cutsOf(folder, job);
+        for (std::size_t k = 0; k < cuts.size(); ++k) {
+            const std::vector<std::string> input = {"-ss", number(cuts[k].start.seconds()), "-t",
+                                                    number(cuts[k].duration.seconds()), "-i", cuts[k].path.toStdString()};
+            args.insert(args.end(), input.begin(), input.end());
+            graph += "[" + std::to_string(k) + ":v][" + std::to_string(k) + ":a]";
+        }
+        graph += "concat=n=" + std::to_string(cuts.size()) + ":v=1:a=1[v][a];[v]scale=" + std::to_string(size.width())
+            + ":" + std::to_string(size.height());
     }
-    graph += "concat=n=" + std::to_string(cuts.size()) + ":v=1:a=1[v][a];[v]scale=" + std::to_string(kWidth) + ":"
-        + std::to_string(kHeight);
     if (viaBgra)
         graph += ":in_color_matrix=bt709,format=bgra,scale=out_color_matrix=bt709:out_range=tv";
-    if (job == "overlay" || job == "captioned") {
-        // Over the middle third, or the whole edit for its captions.
-        const std::string enable = job == "captioned" ? std::string()
+    // Pictures at the export's rate, where the source's may differ.
+    if (overTake || rate != kRate)
+        graph += ",fps=" + std::to_string(rate);
+    if (job == "overlay" || captioned) {
+        // Over the middle third, or the whole edit for its captions; placed as at
+        // 1080 x 1920, scaled to the frame.
+        const std::string enable = captioned ? std::string()
             : ":enable='between(t," + number(overlayStart()) + "," + number(overlayEnd()) + ")'";
-        graph += ",drawbox=x=90:y=1400:w=900:h=140:color=black@0.63:t=fill" + enable
-            + ",drawtext=text='Caption at %{eif\\:t\\:d} s':fontsize=70:fontcolor=white:x=(w-text_w)/2:y=1470-text_h/2"
-            + enable;
+        const auto across = [&](int x) { return std::to_string(x * size.width() / kWidth); };
+        const auto down = [&](int y) { return std::to_string(y * size.height() / kHeight); };
+        graph += ",drawbox=x=" + across(90) + ":y=" + down(1400) + ":w=" + across(900) + ":h=" + down(140)
+            + ":color=black@0.63:t=fill" + enable + ",drawtext=text='Caption at %{eif\\:t\\:d} s':fontsize="
+            + across(70) + ":fontcolor=white:x=(w-text_w)/2:y=" + down(1470) + "-text_h/2" + enable;
     }
     graph += ",format=yuv420p[out]";
     const std::vector<std::string> maps = {"-filter_complex", graph, "-map", "[out]", "-map", "[a]"};
     args.insert(args.end(), maps.begin(), maps.end());
-    const std::vector<std::string> video = exportVideoOptions();
+    const std::vector<std::string> video = exportVideoOptions(rate);
     args.insert(args.end(), video.begin(), video.end());
     const std::vector<std::string> rest = {"-c:a", "aac", "-b:a", std::to_string(mediaexport::encoder::audioBitRate),
                                            "-ar", std::to_string(mediaexport::encoder::audioSampleRate), "-ac", "2",
@@ -1101,6 +1128,9 @@ int main(int argc, char** argv)
                     pairs.end());
     if (std::any_of(pairs.begin(), pairs.end(), [](const Pair& pair) { return pair.name.contains("encoder alone"); }))
         makeRawEdit(folder);
+    if (!captionOptions.takePiece.isEmpty()
+        && std::any_of(pairs.begin(), pairs.end(), [](const Pair& pair) { return pair.name == "captioned edit"; }))
+        makeCaptionTake(folder);
     for (int run = 0; run < runs; ++run) {
         for (Pair& pair : pairs) {
             // Alternate which side goes first, so neither always finds the caches warm.
