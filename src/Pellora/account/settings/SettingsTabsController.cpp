@@ -209,12 +209,6 @@ QSize SettingsTabsController::windowSize(MacSettingsTab tab) const
     return QSize(int(style_.width), std::max(own, height));
 }
 
-int SettingsTabsController::frameHeight() const
-{
-    // The title bar and frame the window manager puts around the window, once it has.
-    return window_ ? std::max(0, window_->frameGeometry().height() - window_->geometry().height()) : 0;
-}
-
 void SettingsTabsController::childPreferredContentSizeDidChange(ui::ViewController* child)
 {
     if (window_ && child && child == page(tabs_.selected))
@@ -239,15 +233,32 @@ void SettingsTabsController::attach(ui::Window* window)
 bool SettingsTabsController::eventFilter(QObject* watched, QEvent* event)
 {
     // The window manager frames the window once it shows, after it was first sized and
-    // placed: the window is fitted again then, once, to keep whole inside its frame.
+    // placed: the window is fitted again then, once, to keep whole inside its frame. A
+    // window framed where it stands has no move, but it is activated after.
     // The window is told apart as a QObject: its events go on while it is destroyed, when
     // it is no longer a ui::Window.
-    if (!framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Show) && watched == filtered_
-        && frameHeight() > 0) {
-        framed_ = true;
-        fitWindow();
-    }
+    const QEvent::Type type = event->type();
+    if (!framed_ && (type == QEvent::Move || type == QEvent::Show || type == QEvent::WindowActivate) && watched == filtered_
+        && window_)
+        if (const QMargins frame = MacWindows::frameMargins(window_); !frame.isNull())
+            windowFramed(frame);
     return ui::ViewController::eventFilter(watched, event);
+}
+
+void SettingsTabsController::windowFramed(const QMargins& frame)
+{
+    if (!window_)
+        return;
+    framed_ = true;
+    frame_ = frame;
+    // Placed before its title bar was known, a window as tall as the screen (the largest
+    // text) would hang that title bar above the screen's top, out of the user's reach.
+    const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+    if (screen && !screen->availableGeometry().contains(window_->geometry().marginsAdded(frame_))) {
+        placed_ = false;
+        raised_ = 0;
+    }
+    fitWindow();
 }
 
 void SettingsTabsController::showSelected()
@@ -289,23 +300,26 @@ void SettingsTabsController::fitWindow()
     // A sheet taller than the page grows the window while it shows: the tab's size is
     // then the one the window goes back to.
     const ui::WindowGrowth* growth = ui::WindowGrowth::existing(window_);
-    if (growth && growth->isGrown() ? growth->ownSize() == size
-                                    : window_->minimumSize() == size && window_->maximumSize() == size)
+    const bool sized = growth && growth->isGrown() ? growth->ownSize() == size
+                                                   : window_->minimumSize() == size && window_->maximumSize() == size;
+    if (sized && placed_)
         return;
-    ui::WindowGrowth::fixSize(window_, size);
+    if (!sized)
+        ui::WindowGrowth::fixSize(window_, size);
     const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     if (!placed_) {
         placed_ = true;
+        // The window's own rectangle: where the frame goes is the window manager's, and
+        // before it has framed the window Qt cannot know it.
         if (screen)
-            window_->move(available.x() + int((available.width() - size.width()) * 0.5),
-                          available.y() + (available.height() - size.height()) / 3);
+            window_->setGeometry(placedWindow(available, window_->size(), frame_));
     } else if (screen && !(growth && growth->isGrown())) {
         // A taller tab grows the window at its foot: where that would pass the screen's
         // foot, the window goes up as far as it must (never above the screen's top), so
         // its last rows are not left off the screen where no scrolling reaches them; a
         // shorter tab after it takes it back down as far as it went up.
-        const int top = window_->frameGeometry().top() + raised_;
+        const int top = window_->geometry().top() - frame_.top() + raised_;
         const int over = top + frameHeight() + size.height() - (available.y() + available.height());
         const int raised = std::clamp(over, 0, std::max(0, top - available.y()));
         if (raised != raised_) {
@@ -314,6 +328,15 @@ void SettingsTabsController::fitWindow()
         }
     }
     layOut();
+}
+
+QRect SettingsTabsController::placedWindow(const QRect& available, QSize size, const QMargins& frame)
+{
+    const QSize outer = size.grownBy(frame);
+    // Never left of or above the area's corner, so the title bar stays in reach.
+    const int x = available.x() + std::max(0, int((available.width() - outer.width()) * 0.5));
+    const int y = available.y() + std::max(0, (available.height() - outer.height()) / 3);
+    return QRect(QPoint(x + frame.left(), y + frame.top()), size);
 }
 
 void SettingsTabsController::pick(QAction* picked)

@@ -76,6 +76,14 @@ public:
     ui::ViewController* page(MacSettingsTab tab) const;
     // The size the window is fixed to for a tab.
     QSize windowSize(MacSettingsTab tab) const;
+    // Where the window first stands on the screen's `available` area: centred across and
+    // a third of the way down with its `frame` (the title bar and borders) counted, so
+    // that the whole of it lies on the area. Its own rectangle, without the frame.
+    static QRect placedWindow(const QRect& available, QSize size, const QMargins& frame);
+    // The window manager has framed the window: the window is fitted again inside the
+    // frame, and placed again where it was placed before its frame was known and the
+    // frame would not lie whole on the screen.
+    void windowFramed(const QMargins& frame);
 
 protected:
     void loadView() override;
@@ -92,7 +100,7 @@ private:
     // The height of what stands above the page in the window: the menu bar and the tabs.
     int barsHeight() const;
     // The height the window manager's frame adds to the window's (0 before it has one).
-    int frameHeight() const;
+    int frameHeight() const { return frame_.top() + frame_.bottom(); }
     void applyShownTabs(bool hasRows);
     void layOut();
 
@@ -104,7 +112,8 @@ private:
     QPointer<QToolBar> toolbar_;
     QActionGroup* group_;
     bool placed_ = false;
-    // The window manager's frame has been seen around the window.
+    // The window manager's frame around the window, once it has been seen.
+    QMargins frame_;
     bool framed_ = false;
     // The window whose events come through eventFilter.
     QPointer<QObject> filtered_;

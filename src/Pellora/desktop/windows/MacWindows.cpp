@@ -370,17 +370,17 @@ QRect MacWindows::placedFrame(const QRect& available, QSize preferred, QSize min
     return QRect(room.x() + (room.width() - width) / 2, room.y() + (room.height() - height) / 2, width, height);
 }
 
+QMargins MacWindows::frameMargins(const QWidget* window)
+{
+    return window->isVisible() && window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+}
+
 namespace {
 
 QRect availableArea(const QWidget* window, QSize preferred)
 {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(QPoint(), preferred);
-}
-
-QMargins frameMargins(const QWidget* window)
-{
-    return window->isVisible() && window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
 }
 
 // Fits a placed window's frame inside the available area once the window system has
@@ -402,7 +402,7 @@ protected:
             return false;
         if (!window_->isVisible() || window_->isMaximized() || window_->isFullScreen())
             return false;
-        const QMargins margins = frameMargins(window_);
+        const QMargins margins = MacWindows::frameMargins(window_);
         // No frame yet: a later event brings it; a window system that gives none never does.
         if (margins.isNull()) {
             if (++framelessEvents_ > 12)

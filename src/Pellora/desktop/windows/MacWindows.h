@@ -177,6 +177,9 @@ public:
     static void placeWindow(ui::Window* window, QSize preferred, QSize minimum);
     // The window's own rectangle (without the frame `margins`) for an available area.
     static QRect placedFrame(const QRect& available, QSize preferred, QSize minimum, const QMargins& margins = {});
+    // The title bar and borders the window system has put around a shown window; none
+    // before it has framed it (X11 window managers frame a window only after it maps).
+    static QMargins frameMargins(const QWidget* window);
 
     // The main window's size and place from one run to the next, kept in `store` under
     // mainWindowPlaceKey: restores the one kept last (maximised, or its frame, moved onto

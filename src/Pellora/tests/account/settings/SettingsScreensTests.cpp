@@ -309,6 +309,77 @@ TEST_F(SettingsScreensTest, AWindowGrownForATallerTabStaysWholeOnTheScreen)
     }
 }
 
+// The window manager's title bar and borders come only once the window shows, after it
+// was sized and placed: the window is then fitted again so that all of it, the title bar
+// too, lies on the screen at every text size, and a window that already lies whole on
+// the screen with its frame keeps its place.
+TEST_F(SettingsScreensTest, AFramedWindowLiesWholeOnTheScreenTitleBarIncluded)
+{
+    using Size = ui::ContentSizeCategory;
+    const QMargins frame(1, 20, 1, 1);
+    const struct {
+        Size size;
+        MacSettingsTab tab;
+    } cases[] = {
+        {Size::large, MacSettingsTab::account},
+        {Size::large, MacSettingsTab::help},
+        {Size::accessibilityExtraExtraExtraLarge, MacSettingsTab::account},
+        {Size::accessibilityExtraExtraExtraLarge, MacSettingsTab::searchAndEditor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(MacSettingsTabInfo::toRaw(c.tab).toStdString() + " at text size " + std::to_string(int(c.size)));
+        use(looks[0]);
+        ui::updateSystemSettings([&c](ui::SystemSettings& s) { s.textSize = c.size; });
+        auto [tabs, window] = settingsWindow(settingsModel(), c.tab);
+        for (int turn = 0; turn < 4; ++turn)
+            runtime::test::drainEvents();
+        const QRect available = window->screen()->availableGeometry();
+        const QRect before = window->geometry();
+        const bool fitted = available.contains(before.marginsAdded(frame));
+        tabs->windowFramed(frame);
+        for (int turn = 0; turn < 4; ++turn)
+            runtime::test::drainEvents();
+        const QRect outer = window->geometry().marginsAdded(frame);
+        EXPECT_TRUE(available.contains(outer)) << "the frame runs from " << outer.top() << " to " << outer.bottom()
+                                               << ", the screen from " << available.top() << " to " << available.bottom();
+        EXPECT_EQ(window->size(), tabs->windowSize(c.tab));
+        if (fitted)
+            EXPECT_EQ(window->geometry(), before) << "a window whose frame fits keeps its place";
+        else
+            EXPECT_EQ(window->geometry(), SettingsTabsController::placedWindow(available, window->size(), frame));
+        if (c.size == Size::large)
+            EXPECT_EQ(window->height(), int(MacSettingsTabInfo::pageHeight(c.tab)) + tabs->toolbar()->height());
+        // A taller tab after it still grows the window at its foot within the screen.
+        tabs->show(MacSettingsTab::searchAndEditor == c.tab ? MacSettingsTab::help : MacSettingsTab::searchAndEditor);
+        for (int turn = 0; turn < 4; ++turn)
+            runtime::test::drainEvents();
+        EXPECT_TRUE(available.contains(window->geometry().marginsAdded(frame)));
+        window.reset();
+        ui::test::drainAndDelete();
+    }
+}
+
+// The first place: centred across, a third of the way down, the frame counted; never
+// above or left of the area's corner.
+TEST(SettingsWindowPlace, TheFrameIsCountedInTheFirstPlace)
+{
+    const struct {
+        QRect available;
+        QSize size;
+        QMargins frame;
+        QRect placed;
+    } rows[] = {
+        {QRect(0, 0, 1440, 900), QSize(680, 813), QMargins(), QRect(380, 29, 680, 813)},
+        {QRect(0, 0, 1440, 900), QSize(680, 813), QMargins(1, 20, 1, 1), QRect(380, 42, 680, 813)},
+        {QRect(0, 0, 1440, 900), QSize(680, 879), QMargins(1, 20, 1, 1), QRect(380, 20, 680, 879)},
+        {QRect(0, 27, 1440, 873), QSize(680, 852), QMargins(4, 24, 4, 4), QRect(380, 51, 680, 852)},
+        {QRect(0, 0, 640, 480), QSize(680, 600), QMargins(1, 20, 1, 1), QRect(1, 20, 680, 600)},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(SettingsTabsController::placedWindow(row.available, row.size, row.frame), row.placed)
+            << row.available.y() << " " << row.size.height() << " " << row.frame.top();
+}
+
 TEST_F(SettingsScreensTest, TheDeletionSheetWithAndWithoutTheEarningsCard)
 {
     for (const Look& look : looks) {
