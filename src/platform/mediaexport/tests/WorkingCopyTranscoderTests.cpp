@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -277,6 +278,38 @@ TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
         ASSERT_EQ(video.size(), 3);
         if (c.seconds)
             EXPECT_NEAR(video[1].toDouble(), *c.seconds, 0.05);
+    }
+}
+
+// Detail finer than the copy's pixels becomes their average: a take whose every third
+// column is a white line, made a third as wide, is an even grey at a third of white, where
+// a scaler that samples rather than averages would keep some lines and lose the rest.
+TEST(WorkingCopyTranscoder, DetailFinerThanTheCopysPixelsIsAveraged)
+{
+    QTemporaryDir dir;
+    const QString take = dir.filePath("lines.mp4");
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", "color=black:size=960x540:rate=30:duration=0.2,format=gray,"
+                         "geq=lum='255*eq(mod(X,3),0)',format=yuv420p",
+                         "-c:v", "libx264", "-qp", "0", take}),
+              QString());
+    for (const Reader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        const QString copy = dir.filePath(QStringLiteral("copy-%1.mp4").arg(int(reader.reader)));
+        writeWorkingCopy({.source = take, .destination = copy, .width = 320, .height = 180, .bitRate = 2'000'000,
+                          .frameRate = 30, .readBy = reader.reader},
+                         [](double) {}, nullptr);
+        const QString luma = dir.filePath(QStringLiteral("luma-%1.gray").arg(int(reader.reader)));
+        ASSERT_EQ(runFfmpeg({"-i", copy, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", luma}), QString());
+        QFile file(luma);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray pixels = file.readAll();
+        ASSERT_EQ(pixels.size(), 320 * 180);
+        // The lines' levels pass through as the take stores them (0 and 255): a third is 85.
+        // A middle row, away from the edges.
+        for (int x = 8; x < 312; ++x) {
+            const int level = static_cast<unsigned char>(pixels[90 * 320 + x]);
+            EXPECT_NEAR(level, 85, 12) << "column " << x;
+        }
     }
 }
 
