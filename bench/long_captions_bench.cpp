@@ -473,6 +473,7 @@ struct TypingScreen {
     std::optional<OpenScreen> open;
     InlineCaptionTextView* field = nullptr;
     std::size_t lines = 0;
+    std::vector<std::size_t> lineWords; // each line's words as the field opened
     // The editor's own cost over a settling time with the field open (what a key's time
     // holds besides the key) and before it opened (printed beside it: the field's caret,
     // strip and selection may cost the idle editor more or less).
@@ -506,7 +507,11 @@ struct TypingScreen {
         // Stopped, a key's time holds its own paints only (the caret it moves included).
         QApplication::setCursorFlashTime(0);
         turnFor(1);
-        lines = captionLines(open->configuration->project).size();
+        const std::vector<CaptionLine> shown = captionLines(open->configuration->project);
+        lines = shown.size();
+        lineWords.clear();
+        for (const CaptionLine& line : shown)
+            lineWords.push_back(line.words.size());
         closedIdleSeconds = idleCost();
         return true;
     }
@@ -681,8 +686,18 @@ int typeForwardCase(int words, bool sentences, bool paints)
     TypingScreen typing;
     if (!typing.start("type forward", words, places * rounds * int(sentence.count(QLatin1Char(' '))), sentences))
         return 1;
-    const std::array<std::pair<const char*, int>, places> lines = {
-        {{"middle", int(typing.lines / 2)}, {"start", 1}, {"end", int(typing.lines) - 1}}};
+    // A line of one word puts the caret at the field's end, where every space is a trailing
+    // one the edit keeps as it was: the nearest line of several words instead, so that each
+    // space splits a word at all three places.
+    const auto severalWords = [&typing](int from, int step) {
+        for (int index = from; index >= 0 && index < int(typing.lines); index += step)
+            if (typing.lineWords[std::size_t(index)] > 1)
+                return index;
+        return from;
+    };
+    const std::array<std::pair<const char*, int>, places> lines = {{{"middle", severalWords(int(typing.lines / 2), 1)},
+                                                                    {"start", severalWords(1, 1)},
+                                                                    {"end", severalWords(int(typing.lines) - 1, -1)}}};
     for (const auto& [where, index] : lines) {
         if (!typing.edit("type forward", index))
             return 1;
