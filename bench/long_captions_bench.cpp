@@ -90,6 +90,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
+#include <functional>
 #include <map>
 #include <string>
 #include <typeinfo>
@@ -473,6 +474,7 @@ struct TypingScreen {
     std::optional<OpenScreen> open;
     InlineCaptionTextView* field = nullptr;
     std::size_t lines = 0;
+    std::vector<std::size_t> lineWords; // each line's words, as last read
     // The editor's own cost over a settling time with the field open (what a key's time
     // holds besides the key) and before it opened (printed beside it: the field's caret,
     // strip and selection may cost the idle editor more or less).
@@ -506,9 +508,18 @@ struct TypingScreen {
         // Stopped, a key's time holds its own paints only (the caret it moves included).
         QApplication::setCursorFlashTime(0);
         turnFor(1);
-        lines = captionLines(open->configuration->project).size();
+        readLines();
         closedIdleSeconds = idleCost();
         return true;
+    }
+    // The edit's caption lines as they stand.
+    void readLines()
+    {
+        const std::vector<CaptionLine> shown = open->screen->captions()->captionLines();
+        lines = shown.size();
+        lineWords.clear();
+        for (const CaptionLine& line : shown)
+            lineWords.push_back(line.words.size());
     }
     // What the open editor's main thread spends on its own over the settling time.
     static double idleCost()
@@ -681,14 +692,28 @@ int typeForwardCase(int words, bool sentences, bool paints)
     TypingScreen typing;
     if (!typing.start("type forward", words, places * rounds * int(sentence.count(QLatin1Char(' '))), sentences))
         return 1;
-    const std::array<std::pair<const char*, int>, places> lines = {
-        {{"middle", int(typing.lines / 2)}, {"start", 1}, {"end", int(typing.lines) - 1}}};
-    for (const auto& [where, index] : lines) {
+    // Each place as the lines stand once the places before it are typed (their splits add
+    // lines): the last line is the last one then.
+    const std::array<std::pair<const char*, std::function<int()>>, places> lines = {
+        {{"middle", [&] { return int(typing.lines / 2); }},
+         {"start", [] { return 1; }},
+         {"end", [&] { return int(typing.lines) - 1; }}}};
+    for (const auto& [where, place] : lines) {
+        typing.readLines();
+        const int index = place();
         if (!typing.edit("type forward", index))
             return 1;
         typing.field->moveCursor(QTextCursor::Start);
         typing.field->moveCursor(QTextCursor::EndOfWord);
         typing.field->moveCursor(QTextCursor::Right);
+        // A line of one word would leave the caret at the field's end, where every space is
+        // a trailing one the edit keeps as it was: inside the word instead, so that each
+        // space splits a word at every place.
+        if (typing.field->textCursor().atEnd()) {
+            typing.field->moveCursor(QTextCursor::Start);
+            typing.field->moveCursor(QTextCursor::Right);
+            typing.field->moveCursor(QTextCursor::Right);
+        }
         std::vector<double> letters, spaces;
         PaintTally letterPaints, spacePaints;
         // The first keys of an edit, in order: the ones that change the line at the playhead.
@@ -711,11 +736,12 @@ int typeForwardCase(int words, bool sentences, bool paints)
                         qPrintable(typing.refused));
             return 1;
         }
-        std::printf("type forward %6d words%s, line %6d of %zu (%s): main thread %6.2f ms a letter (p90 %6.2f), %6.2f "
+        std::printf("type forward %6d words%s, line %6d of %zu (%s, %zu words): main thread %6.2f ms a letter (p90 %6.2f), %6.2f "
                     "ms a space (p90 %6.2f) (%zu letters, %zu spaces, less %.2f ms idle in %.1f s with the field open, %.2f "
                     "before it opened); the first six "
                     "keys%s ms\n",
-                    typing.take->words, sentences ? " in sentences" : "", index, typing.lines, where, median(letters),
+                    typing.take->words, sentences ? " in sentences" : "", index, typing.lines, where,
+                    typing.lineWords[std::size_t(index)], median(letters),
                     ninetieth(letters), median(spaces),
                     ninetieth(spaces), letters.size(), spaces.size(), typing.idleSeconds * 1000, TypingScreen::settle,
                     typing.closedIdleSeconds * 1000,

@@ -752,9 +752,15 @@ void CaptionWordStrip::setWords(const std::vector<QWidget*>& views)
             widget->deleteLater();
         delete item;
     }
+    // A new chip shows at once, not in the later turn the layout would show it in: the row
+    // is laid out and painted in one round, not once without the chip and once with it.
+    const QWidget* row = words_->parentWidget();
     for (std::size_t k = front; k < views.size() - back; ++k) {
         views[k]->setFocusPolicy(Qt::NoFocus);
         words_->insertWidget(int(k), views[k]);
+        if (row && row->isVisible() && views[k]->isHidden() &&
+            !views[k]->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            views[k]->show();
     }
 }
 

@@ -3,7 +3,8 @@
 // glyph shapes. Runs of colour-glyph fonts (emoji) have no useful outlines: callers
 // draw those runs as glyph runs instead.
 //
-// Any thread (the colour-font answer is cached under a lock).
+// Any thread (the colour-font answer is cached under a lock; the main thread keeps the
+// outlines it loads, a bounded few fonts' worth, until the application goes).
 
 #include <QGlyphRun>
 #include <QPainterPath>

@@ -87,7 +87,12 @@ void EditorToolbar::setBackAction(std::function<void()> action)
     const bool hasBack = bool(back_.handler());
     backButton_->setVisible(hasBack && style_ == Style::bar);
     divider_->setVisible(hasBack && style_ == Style::bar);
-    setNeedsLayout();
+    // Every change of the store hands over a new action: only gaining or losing one moves
+    // the row.
+    if (laidOutBack_ != hasBack) {
+        laidOutBack_ = hasBack;
+        setNeedsLayout();
+    }
 }
 
 void EditorToolbar::setStyle(Style style)
@@ -166,10 +171,16 @@ void EditorToolbar::showTools(std::vector<EditorTool> tools, std::function<void(
         return;
     }
     if (sameIDs && rowButtons_.size() == shownTools_.size()) {
+        bool restyled = false;
         for (std::size_t i = 0; i < rowButtons_.size(); ++i)
-            if (!unchanged(i))
+            if (!unchanged(i)) {
                 styleToolButton(rowButtons_[i], shownTools_[i].icon, shownTools_[i].title, shownTools_[i].look,
                                 ToolMetrics::bar());
+                restyled = true;
+            }
+        // A new title may take another width.
+        if (restyled)
+            setNeedsLayout();
         return;
     }
     // The old row goes once the new one stands, so a new button never reuses a deleted

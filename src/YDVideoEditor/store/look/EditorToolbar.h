@@ -109,6 +109,7 @@ private:
     ui::View* divider_;
     // What Done does; Done shows only while it has a handler.
     ui::ValueOut<void> back_;
+    std::optional<bool> laidOutBack_; // whether the last layout asked for had a back action
     std::vector<QString> currentIDs_;
     std::map<QString, EditorTool> tools_;
 };

@@ -821,6 +821,34 @@ TEST(InlineCaptionViewsTest, TheStripsRowIsSeeThroughAndTakesAChipAsAPlainWidget
     EXPECT_EQ(strip->words(), std::vector<QWidget*>{chip});
 }
 
+// A chip put in a shown strip (a space that splits a word adds one) shows in the same turn,
+// so the row is laid out once with it, not first without it; one hidden on purpose stays so.
+TEST(InlineCaptionViewsTest, ANewChipShowsInTheTurnItIsPutInTheRow)
+{
+    EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+    QWidget window;
+    auto* strip = new CaptionWordStrip(theme, &window);
+    strip->setUp();
+    strip->setGeometry(0, 0, 400, CaptionWordStrip::height);
+    ui::test::showWindow(&window, QSize(400, CaptionWordStrip::height));
+    auto* first = new QPushButton(QStringLiteral("and"));
+    auto* last = new QPushButton(QStringLiteral("then"));
+    strip->setWords({first, last});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(first->isVisible() && last->isVisible());
+
+    auto* added = new QPushButton(QStringLiteral("we"));
+    auto* hidden = new QPushButton(QStringLiteral("went"));
+    hidden->hide();
+    strip->setWords({first, added, last, hidden});
+    EXPECT_TRUE(added->isVisible()) << "shown before the event loop turns";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_GT(added->geometry().left(), first->geometry().right());
+    EXPECT_GT(last->geometry().left(), added->geometry().right());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(hidden->isHidden());
+}
+
 // A field of three wrapped lines in a window of its own, outlined as captions are.
 struct PaintedField : ::testing::Test {
     EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};

@@ -186,6 +186,33 @@ TEST_F(ToolbarFixture, SameIdsRestyleInPlaceAndNewOrderRebuildsAndAnimates)
     EXPECT_TRUE(ui::test::recordingAnimator().records.empty());
 }
 
+// The editor shows its tools again on every change of the store, each time with a new
+// back action: the row moves only when a tool or the back button does.
+TEST_F(ToolbarFixture, TheSameToolsAgainLeaveTheRowAndANewTitleWidensItsButton)
+{
+    toolbar->showTools(tools(7), [] {});
+    layOut();
+    EditorButton* first = toolbar->rowButtons()[0];
+    const QRectF laidOut = ui::frame(first);
+    const QRectF moved = laidOut.translated(3, 0);
+    ui::setFrame(first, moved);
+    toolbar->showTools(tools(7), [] {});
+    toolbar->layoutIfNeeded();
+    EXPECT_EQ(ui::frame(first), moved);
+
+    auto retitled = tools(7);
+    retitled[0].title = QStringLiteral("A much longer tool title");
+    toolbar->showTools(retitled, [] {});
+    toolbar->layoutIfNeeded();
+    EXPECT_EQ(toolbar->rowButtons()[0], first);
+    EXPECT_EQ(ui::frame(first).x(), laidOut.x());
+    EXPECT_GT(ui::frame(first).width(), laidOut.width());
+
+    toolbar->showTools(retitled, {});
+    toolbar->layoutIfNeeded();
+    EXPECT_EQ(ui::frame(toolbar->scrollView()).x(), 0);
+}
+
 TEST_F(ToolbarFixture, RunningToolsByTheirIds)
 {
     QStringList ran;

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <thread>
+
 namespace {
 
 int alphaSum(const QImage& mask)
@@ -87,6 +89,70 @@ TEST(GlyphOutlinesTests, lettersHaveOutlinesAndEmojiComeFromAColourFont)
     const auto emoji = line.glyphRuns(2, 2);
     ASSERT_FALSE(emoji.isEmpty());
     EXPECT_TRUE(text::isColorFont(emoji.front().rawFont())) << emoji.front().rawFont().familyName().toStdString() << " " << emoji.size();
+}
+
+// The outlines of `string` laid out in `family` at `pixels`, each glyph's outline read
+// from its font afresh and placed where the run places it.
+struct LaidOutRun {
+    QList<QGlyphRun> runs;
+    QPainterPath fresh;
+
+    LaidOutRun(const QString& family, int pixels, const QString& string)
+    {
+        QFont font(family);
+        font.setPixelSize(pixels);
+        QTextLayout layout(string, font, const_cast<QPaintDevice*>(text::layoutDevice()));
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        runs = line.glyphRuns();
+        for (const QGlyphRun& run : runs)
+            for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
+                if (const QPainterPath glyph = run.rawFont().pathForGlyph(run.glyphIndexes()[i]); !glyph.isEmpty())
+                    fresh.addPath(glyph.translated(run.positions()[i]));
+    }
+    QPainterPath outline() const
+    {
+        QPainterPath path;
+        for (const QGlyphRun& run : runs)
+            path.addPath(text::runOutline(run));
+        return path;
+    }
+};
+
+// The main thread keeps the outlines it reads: read again, at another size or in another
+// font, and past the most it keeps, each run's outline is the one its own font gives.
+TEST(GlyphOutlinesTests, keptOutlinesAreThoseOfTheRunsOwnFontAndSize)
+{
+    QString many;
+    for (char16_t c = 0x100; c < 0x380; ++c) // more glyphs than a font keeps
+        many += QChar(c);
+    const struct {
+        const char* family;
+        int pixels;
+        QString string;
+    } cases[] = {
+        {"DejaVu Sans", 40, QStringLiteral("and then we went home")},
+        {"DejaVu Sans", 41, QStringLiteral("and then we went home")},
+        {"DejaVu Serif", 40, QStringLiteral("and then we went home")},
+        {"DejaVu Sans", 40, many},
+        {"DejaVu Sans", 40, QStringLiteral("and then we went home")},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& c : cases) {
+            const LaidOutRun run(QString::fromLatin1(c.family), c.pixels, c.string);
+            ASSERT_FALSE(run.fresh.isEmpty());
+            EXPECT_EQ(run.outline(), run.fresh) << c.family << " " << c.pixels << " pass " << pass;
+        }
+    // Another thread keeps none of the main thread's fonts, and gets the same outlines.
+    bool same = false;
+    std::thread worker([&] {
+        const LaidOutRun run(QStringLiteral("DejaVu Sans"), 40, QStringLiteral("and then we went home"));
+        same = !run.fresh.isEmpty() && run.outline() == run.fresh;
+    });
+    worker.join();
+    EXPECT_TRUE(same);
 }
 
 TEST(EmojiRunsTests, marksWholeEmojiSequencesOnly)
