@@ -143,7 +143,12 @@ TEST(EditorScreenCaptions, AScreenClosedWhileACaptionIsTypedInPlaceEndsQuietly)
     field->moveCursor(QTextCursor::End);
     ui::test::keyClick(field, Qt::Key_A, QStringLiteral("a"));
     runtime::test::drainEvents();
+    // The commit asks for a draft a second on; the clock outlives the screen so that wait
+    // can end, finding the screen gone.
+    const std::shared_ptr<runtime::ManualClock> clock = s->stage.clock;
     s.reset();
+    runtime::test::drainEvents();
+    clock->advance(std::chrono::seconds(2));
     runtime::test::drainEvents();
 }
 
