@@ -625,8 +625,9 @@ struct PaintSum {
 using PaintTally = std::map<std::string, PaintSum>;
 PaintTally* paintTally = nullptr;
 
-// A widget by its own C++ class; a plain Qt widget (a scroll area's viewport taken as its
-// scroll area) by the nearest ancestor of a class of its own, and its object name.
+// A widget by its own C++ class; a plain Qt widget by the nearest ancestor of a class of
+// its own, and its object name. A scroll area's viewport is its scroll area's, told apart
+// from the scroll area's own frame and background.
 std::string className(const QObject& object)
 {
     const char* mangled = typeid(object).name();
@@ -639,9 +640,12 @@ std::string className(const QObject& object)
 
 std::string paintedKind(QWidget* widget)
 {
-    if (widget->objectName() == QLatin1String("qt_scrollarea_viewport") && widget->parentWidget())
+    std::string viewport;
+    if (widget->objectName() == QLatin1String("qt_scrollarea_viewport") && widget->parentWidget()) {
         widget = widget->parentWidget();
-    std::string kind = className(*widget);
+        viewport = " viewport";
+    }
+    std::string kind = className(*widget) + viewport;
     if (kind.rfind("Q", 0) == 0)
         for (QObject* up = widget->parent(); up; up = up->parent())
             if (const std::string own = className(*up); own.rfind("Q", 0) != 0) {
