@@ -36,22 +36,34 @@ public:
         for (int i = 0; i < 50 * 4; ++i)
             waveform_.peaks.push_back(float((i * 13) % 17) / 17.0f);
     }
-    runtime::Task<std::optional<QImage>> thumbnail(QUuid, double) override { co_return frame; }
-    runtime::Task<std::optional<YDVideoEditorCore::Waveform>> waveform(QUuid) override { co_return waveform_; }
+    runtime::Task<std::optional<QImage>> thumbnail(QUuid, double) override
+    {
+        if (cold)
+            co_return std::nullopt;
+        co_return frame;
+    }
+    runtime::Task<std::optional<YDVideoEditorCore::Waveform>> waveform(QUuid) override
+    {
+        if (cold)
+            co_return std::nullopt;
+        co_return waveform_;
+    }
     std::optional<QSizeF> sourceSize(const QUuid&) const override { return QSizeF(1080, 1920); }
     std::optional<QString> sourceName(const QUuid&) const override { return QStringLiteral("Take"); }
 
     QImage frame;
     YDVideoEditorCore::Waveform waveform_;
+    // Nothing answered yet, as at an opening before the first picture and waveform.
+    bool cold = false;
 };
 
-model::EditProject longEdit(int clips)
+model::EditProject longEdit(int clips, double clipSeconds = 2)
 {
     model::EditProject project;
     std::vector<model::EditClip> list;
     for (int n = 0; n < clips; ++n)
         list.push_back(model::EditClip{.id = numbered(n + 1), .source = numbered(10000 + n), .inPoint = 0,
-                                       .outPoint = 2});
+                                       .outPoint = clipSeconds});
     project.clips = list;
     // Two lines per source (a pause of 0.6 s between them) over the first 150 clips.
     for (int n = 0; n < std::min(clips, 150); ++n) {
@@ -78,10 +90,11 @@ model::EditProject longEdit(int clips)
 }
 
 struct Bench {
-    explicit Bench(int clips)
+    explicit Bench(int clips, double clipSeconds = 2, bool cold = false)
         : view(EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr})
-        , project(longEdit(clips))
+        , project(longEdit(clips, clipSeconds))
     {
+        media->cold = cold;
         view.media = media;
         view.showsLayers = true;
         view.resize(1920, 300);
@@ -192,6 +205,34 @@ void BM_Paint(benchmark::State& state)
     state.counters["nodes"] = bench.painted;
 }
 BENCHMARK(BM_Paint)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The first paint of a freshly opened long edit (one-minute clips) at the zoom that
+// fits it and zoomed in, with pictures and waveforms answered and before any came:
+// nothing drawn is kept yet, every block draws from scratch.
+void BM_FirstPaint(benchmark::State& state)
+{
+    const bool fit = state.range(1) != 0;
+    const bool cold = state.range(2) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<Bench>(int(state.range(0)), 60, cold);
+        if (fit)
+            bench->view.zoomToFit();
+        else
+            bench->view.setZoom(4);
+        bench->settle();
+        state.ResumeTiming();
+        bench->paint();
+        benchmark::DoNotOptimize(bench->image.constBits());
+        state.PauseTiming();
+        if (const QByteArray save = qgetenv("TIMELINE_BENCH_PNG"); !save.isEmpty())
+            bench->image.save(QString::fromLocal8Bit(save) + (fit ? "-fit" : "-in") + (cold ? "-cold.png" : ".png"));
+        state.counters["nodes"] = bench->painted;
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPaint)->ArgsProduct({{360}, {1, 0}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

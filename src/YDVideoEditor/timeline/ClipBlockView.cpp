@@ -50,6 +50,7 @@ void ClipBlockView::setUp()
     border_->setIsAccessibilityElement(false);
     border_->setCornerRadius(radius);
     overlay_ = add<TimelineDrawnNode>([this](QPainter& painter, const QRectF& box) { drawOverlay(painter, box); });
+    refreshPartsShown();
     muteGlyph_ = ui::tintedMask(theme_.image(EditorIcon::muted, 9, QStringLiteral("speaker.slash.fill"),
                                              ui::SymbolWeight::bold, 2),
                                 colors.textPrimary.qColor());
@@ -64,6 +65,21 @@ void ClipBlockView::requestLayout()
 {
     ++layoutRequests_;
     decor_->setNeedsDisplay();
+    refreshPartsShown();
+}
+
+void ClipBlockView::refreshPartsShown()
+{
+    // A part with nothing to draw is hidden, so the block's rounded clip is set only
+    // for parts that draw: most blocks of a long edit at a fitting zoom, before their
+    // waveforms come, have none.
+    using Phase = ClipCutoutState::Phase;
+    const bool decorDraws = (peaks_.size() >= 2 && frame().width() > 0) || cutout_.phase != Phase::none ||
+                            showsTakesBadge() || !speedHidden_ || !muteHidden_ || showsDuration() ||
+                            (!checkGlyph_.isNull() && !cutout_.isBusy());
+    decor_->setHidden(!decorDraws);
+    border_->setHidden(!(border_->border().width > 0));
+    overlay_->setHidden(!cloudCopy_);
 }
 
 QString ClipBlockView::accessibilityIdentifier() const
@@ -130,6 +146,7 @@ void ClipBlockView::setCloudCopy(bool cloudCopy)
         return;
     cloudCopy_ = cloudCopy;
     overlay_->setNeedsDisplay();
+    refreshPartsShown();
 }
 
 void ClipBlockView::setCutout(const ClipCutoutState& state)
@@ -206,6 +223,7 @@ void ClipBlockView::setSelected(bool selected, bool selectMode, bool picked)
     traits.setFlag(ui::AccessibilityTrait::selected, selected || picked);
     setAccessibilityTraits(traits);
     decor_->setNeedsDisplay();
+    refreshPartsShown();
 }
 
 void ClipBlockView::setKeyframes(const std::vector<KeyframeMark>& marks, double start, double end)
@@ -238,6 +256,7 @@ void ClipBlockView::setWaveform(std::vector<float> peaks, double volume)
     volume_ = volume;
     waveFor_ = QSizeF(-1, -1);
     decor_->setNeedsDisplay();
+    refreshPartsShown();
 }
 
 QPainterPath ClipBlockView::waveformPath() const
@@ -269,6 +288,7 @@ void ClipBlockView::layout()
     overlay_->setFrame(box);
     if (diamonds_)
         diamonds_->setBox(box);
+    refreshPartsShown();
 }
 
 void ClipBlockView::draw(QPainter& painter)

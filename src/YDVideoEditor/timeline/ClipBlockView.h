@@ -78,6 +78,7 @@ protected:
 
 private:
     void requestLayout();
+    void refreshPartsShown();
     void refreshAccessibilityValue();
     void refreshLabel();
     // The shade over the filmstrip; with `wholePixels`, stretched over every pixel the

@@ -692,6 +692,58 @@ TEST(TimelineBlockTest, WaveformAndShadeFollowTheFrame)
     EXPECT_LT(brightness(shot, {150, 106}), 60);
 }
 
+// A narrow block with nothing over its filmstrip keeps its parts hidden; each thing it
+// can come to show appears on the next paint, and goes again when taken back.
+TEST(TimelineBlockTest, EachPartShowsWhenItHasSomethingToDraw)
+{
+    using Phase = ClipCutoutState::Phase;
+    struct Case {
+        const char* name;
+        std::function<void(ClipBlockView&)> show;
+        std::function<void(ClipBlockView&)> takeBack;
+    };
+    const auto resize = [](double width) {
+        return [width](ClipBlockView& block) {
+            block.setFrame(QRectF(10, 10, width, 56));
+            block.layout();
+        };
+    };
+    const Case cases[] = {
+        {"waveform", [](ClipBlockView& b) { b.setWaveform(std::vector<float>(20, 1.0f), 1); },
+         [](ClipBlockView& b) { b.setWaveform({}, 1); }},
+        {"selected", [](ClipBlockView& b) { b.setSelected(true, false, false); },
+         [](ClipBlockView& b) { b.setSelected(false, false, false); }},
+        {"select mode", [](ClipBlockView& b) { b.setSelected(false, true, true); },
+         [](ClipBlockView& b) { b.setSelected(false, false, false); }},
+        {"cloud copy", [](ClipBlockView& b) { b.setCloudCopy(true); }, [](ClipBlockView& b) { b.setCloudCopy(false); }},
+        {"takes", [](ClipBlockView& b) { b.setTakes(3); }, [](ClipBlockView& b) { b.setTakes(std::nullopt); }},
+        {"muted",
+         [](ClipBlockView& b) {
+             auto muted = clip(1, 2);
+             muted.volume = 0;
+             b.configure(muted, 0, 2);
+         },
+         [](ClipBlockView& b) { b.configure(clip(1, 2), 0, 2); }},
+        {"speed", [](ClipBlockView& b) { b.configure(clip(1, 2, 2), 0, 1); },
+         [](ClipBlockView& b) { b.configure(clip(1, 2), 0, 2); }},
+        {"removing the background", [](ClipBlockView& b) { b.setCutout(ClipCutoutState::working(0.5)); },
+         [](ClipBlockView& b) { b.setCutout({}); }},
+        {"background removed", [](ClipBlockView& b) { b.setCutout({Phase::done, 1, std::nullopt, {}}); },
+         [](ClipBlockView& b) { b.setCutout({}); }},
+        // Wide enough for its length: the block's own layout shows it.
+        {"wide", resize(120), resize(40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownBlock shown(QRectF(10, 10, 40, 56));
+        const QImage plain = ui::test::render(&shown.host);
+        c.show(*shown.block);
+        EXPECT_NE(ui::test::render(&shown.host), plain);
+        c.takeBack(*shown.block);
+        EXPECT_EQ(ui::test::render(&shown.host), plain);
+    }
+}
+
 // The block draws its tiles into a picture it keeps: a tile's new picture, a tile added
 // and a block grown show on the next paint, never the kept one, at ratios 1 and 2.
 TEST(TimelineBlockTest, TheFilmstripFollowsItsTilesAndTheBlocksSize)

@@ -323,7 +323,12 @@ void Node::paint(QPainter& painter, const PaintPass& pass, const QTransform& toV
         draw(painter);
         painter.restore();
     }
-    if (clips_) {
+    // The clip only bounds what the children draw: with none of them shown, rasterising
+    // a rounded one (a block per clip on a long timeline) would be spent on nothing.
+    const bool clipsChildren =
+        clips_ && std::any_of(children_.begin(), children_.end(),
+                              [](const std::unique_ptr<Node>& child) { return !child->hidden_ && child->alpha_ > 0; });
+    if (clipsChildren) {
         painter.save();
         painter.setTransform(device);
         // A plain rectangle clips without rasterising a path.
@@ -332,9 +337,10 @@ void Node::paint(QPainter& painter, const PaintPass& pass, const QTransform& toV
         else
             painter.setClipRect(bounds(), Qt::IntersectClip);
     }
-    for (auto& child : children_)
-        child->paint(painter, pass, mine, opacity);
-    if (clips_)
+    if (!clips_ || clipsChildren)
+        for (auto& child : children_)
+            child->paint(painter, pass, mine, opacity);
+    if (clipsChildren)
         painter.restore();
     if (meets && border_.width > 0) {
         painter.setTransform(device);

@@ -168,6 +168,9 @@ TEST(NodeTest, ClippingKeepsChildrenInsideTheParentsRoundedBounds)
         QPointF probe;
         QColor expected;
         double radius = 30;
+        // Painted once with the child hidden (beside a sibling that stays hidden), then
+        // shown: the clip comes back with it.
+        bool shownLater = false;
     };
     // The parent spans 20...120 with a corner radius of 30 (or square); the child
     // overhangs it.
@@ -178,6 +181,9 @@ TEST(NodeTest, ClippingKeepsChildrenInsideTheParentsRoundedBounds)
         {"inside, clipping", true, {60, 60}, QColor(0, 255, 0)},
         {"square overhang, clipping", true, {130, 60}, QColor(0, 0, 0), 0},
         {"square corner, clipping", true, {23, 23}, QColor(0, 255, 0), 0},
+        {"rounded corner, clipping, shown later", true, {23, 23}, QColor(0, 0, 0), 30, true},
+        {"overhang, clipping, shown later", true, {130, 60}, QColor(0, 0, 0), 30, true},
+        {"inside, clipping, shown later", true, {60, 60}, QColor(0, 255, 0), 30, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,9 +192,20 @@ TEST(NodeTest, ClippingKeepsChildrenInsideTheParentsRoundedBounds)
         parent->setFrame(QRectF(20, 20, 100, 100));
         parent->setCornerRadius(c.radius);
         parent->setClipsToBounds(c.clips);
+        if (c.shownLater) {
+            auto* sibling = parent->add<ui::Node>();
+            sibling->setFrame(QRectF(-10, -10, 130, 130));
+            sibling->setBackgroundColor(rgb(0, 0, 255));
+            sibling->setHidden(true);
+        }
         auto* child = parent->add<ui::Node>();
         child->setFrame(QRectF(-10, -10, 130, 130));
         child->setBackgroundColor(rgb(0, 255, 0));
+        if (c.shownLater) {
+            child->setHidden(true);
+            EXPECT_TRUE(isNear(pixelAt(render(&surface.view), QPointF(60, 60)), QColor(0, 0, 0)));
+            child->setHidden(false);
+        }
         EXPECT_TRUE(isNear(pixelAt(render(&surface.view), c.probe), c.expected));
     }
 }
