@@ -491,28 +491,22 @@ std::size_t releaseResidentCode()
 {
     Release release;
     release.page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    // Each object held open while its pages go: one the group found loaded by someone
-    // else (a library the toolkit opened too) cannot be unloaded meanwhile and its range
-    // given to another mapping.
-    std::vector<void*> held;
+    // No object is opened to hold it: the loader's list is walked under its lock, which
+    // an unload needs to take an object off the list before unmapping it. And a dlopen at
+    // the process's end, after the loader has run an object's destructors, would run its
+    // constructors again (GLib's type system registering its types twice and aborting).
     {
         Opened& state = opened();
         std::lock_guard lock(state.mutex);
         for (const auto& [name, group] : state.groups) {
             if (!group.opened)
                 continue;
-            for (const CheckedObject& object : group.objects) {
-                if (void* handle = ::dlopen(object.soname.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
-                    held.push_back(handle);
-                    release.files.insert({object.identity.device, object.identity.inode});
-                }
-            }
+            for (const CheckedObject& object : group.objects)
+                release.files.insert({object.identity.device, object.identity.inode});
         }
     }
     if (!release.files.empty() && release.page != 0)
         walkLoadedObjects(release);
-    for (void* handle : held)
-        ::dlclose(handle);
     return release.released;
 }
 
