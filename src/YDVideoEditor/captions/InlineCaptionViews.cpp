@@ -472,9 +472,19 @@ void paintPieces(QPainter& painter, std::vector<Piece>& pieces, const QBrush& fi
         fills.setFillRule(Qt::WindingFill);
         QPainterPath outlines;
         outlines.setFillRule(Qt::WindingFill);
-        for (std::size_t k = first; k < end; ++k) {
-            fills.addPath(pieces[k].fill);
-            outlines.addPath(pieces[k].outline);
+        // Filled paths are added right to left: the list of a scanline's cells is kept in
+        // order from the left, so each glyph's cells go in at its front instead of after
+        // every cell of the glyphs before it. A pixel's coverage is a sum over its cells,
+        // the same in any order; a hairline pen draws its lines one by one, blended over
+        // each other, so stroked glyphs keep their order.
+        if (kept) {
+            for (std::size_t k = end; k-- > first;) {
+                fills.addPath(pieces[k].fill);
+                outlines.addPath(pieces[k].outline);
+            }
+        } else {
+            for (std::size_t k = first; k < end; ++k)
+                fills.addPath(pieces[k].fill);
         }
         painter.setBrush(fill);
         if (kept) {

@@ -935,6 +935,8 @@ TEST_F(PaintedField, TheOutlinedTextShowsAsTheTextControlDrawsIt)
         {"scripts mixed in a line", QStringLiteral("hello привет world"), "#FFFFFF", 0.12, 220},
         {"right to left", QStringLiteral("مرحبا بالعالم and more"), "#FFFFFF", 0.12, 220},
         {"one long word", QString(30, QLatin1Char('w')), "#FFFFFF", 0.12, 160},
+        // Glyphs whose outlines cross their neighbours', several deep at a pixel.
+        {"glyphs that overlap", QStringLiteral("AVAWAY Tyjf ffi WWWVVV"), "#FFD400", 0.3, 220},
         // A pen of a pixel or less, which the painter draws as hairlines, not as a stroke.
         {"a hairline outline", QStringLiteral("once upon a time there lived a quiet fox by the sea"), "#FFFFFF", 0.04, 220},
         // Glyphs a space or more apart, painted in runs of their own.
