@@ -180,6 +180,7 @@ std::uint64_t ImageGenerator::generateImage(MediaTime time, Completion completio
             if (!decoder->reader) {
                 VideoTrackReader::Options options;
                 options.cachedFrames = 2;
+                options.answersOnPictureStart = true;
                 options.outputSize = fittedStoredSize(*decoder->track, upright, maximum);
                 decoder->reader = std::make_unique<VideoTrackReader>(*decoder->track, options);
                 ++decoder->opens;

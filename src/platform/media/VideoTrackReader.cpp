@@ -201,6 +201,9 @@ struct VideoTrackReader::State {
         std::optional<std::int64_t> end;
         // No frame comes before it: it also answers earlier times.
         bool first = false;
+        // Handed out before the next frame was decoded (Options::answersOnPictureStart):
+        // `end` is the tick after its own until the next frame decoded gives it.
+        bool endOpen = false;
     };
 
     Options options;
@@ -414,6 +417,7 @@ struct VideoTrackReader::State {
                 break;
             if (received == AVERROR_EOF) {
                 decoderDrained = true;
+                endedAfterOpenEnd();
                 return Decoded::ended;
             }
             // A frame thread's word that a picture sent earlier was damaged: that picture
@@ -424,6 +428,7 @@ struct VideoTrackReader::State {
                 failDecoding(received);
             if (demuxEnded) {
                 decoderDrained = true;
+                endedAfterOpenEnd();
                 return Decoded::ended;
             }
             if (packets <= 0)
@@ -448,8 +453,22 @@ struct VideoTrackReader::State {
         if (decodedUpTo && pts <= *decodedUpTo)
             pts = *decodedUpTo + 1;
         decodedUpTo = pts;
+        if (!cache.empty() && cache.back().endOpen) {
+            cache.back().end = pts;
+            cache.back().endOpen = false;
+        }
         pending.push_back({std::move(frame), pts});
         return Decoded::picture;
+    }
+
+    // The stream ended after a frame handed out before its end was known: it was the last.
+    void endedAfterOpenEnd()
+    {
+        if (cache.empty() || !cache.back().endOpen || !pending.empty())
+            return;
+        cache.back().end.reset();
+        cache.back().endOpen = false;
+        lastPicture = cache.back();
     }
 
     // Options::beforeDecoding, for one picture.
@@ -495,6 +514,11 @@ struct VideoTrackReader::State {
         }
         const bool leaving = skip || (fewer && !shownAtADrawnTime(packet));
         codec->skip_frame = leaving ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        // A picture left out that shows after a frame whose end is still open may be the
+        // one after it: the next one decoded would give it too late an end.
+        if (leaving && !cache.empty() && cache.back().endOpen
+            && (packet.pts == AV_NOPTS_VALUE || packet.pts > cache.back().pts))
+            cache.back().endOpen = false;
         // A picture left out before the first one decoded (open GOP leading pictures):
         // that one no longer answers the times before it.
         if (skip && nextIsFirst && (pending.empty() || packet.pts < pending.front().pts))
@@ -597,6 +621,10 @@ struct VideoTrackReader::State {
 
     void seekTo(std::int64_t ticks)
     {
+        // What decodes after the seek does not follow a frame whose end is still open:
+        // it keeps answering its own tick alone.
+        for (Cached& entry : cache)
+            entry.endOpen = false;
         ++seeks;
         droppingBackward = false;
         preparedSeek.reset();
@@ -897,14 +925,24 @@ struct VideoTrackReader::State {
         if (!canDecodeOnTo(ticks))
             seekAt(ticks, 0);
         const SkipScope skipping(*this, ticks);
+        // A picture that starts at the time is the one shown then, whatever comes next.
+        const auto startsThen = [&] {
+            return options.answersOnPictureStart && pending.size() == 1 && pending.front().pts == ticks;
+        };
         for (std::size_t attempt = 1;; ++attempt) {
             // Two pictures around the time, or the last picture of the stream.
-            while (pending.size() < 2 && !decoderDrained) {
+            while (pending.size() < 2 && !decoderDrained && !startsThen()) {
                 if (!decodeOne())
                     break;
             }
             if (pending.empty())
                 return lastFrameOrNothing(ticks, form);
+            if (startsThen())
+                return deliverFront(form, true);
+            // The frame handed out last, its end learnt from the one just decoded.
+            if (pending.front().pts > ticks)
+                if (Cached* hit = cached(ticks))
+                    return handOut(*hit, form);
             if (pending.front().pts > ticks && !nextIsFirst) {
                 // The seek landed after the time: go back further.
                 if (attempt >= std::size(kSeekBackoffs) + 1)
@@ -1098,7 +1136,8 @@ struct VideoTrackReader::State {
         seekTo(ticks - back);
     }
 
-    DecodedFrame deliverFront(PictureForm form)
+    // `endOpen`: the front is handed out before the frame after it is decoded.
+    DecodedFrame deliverFront(PictureForm form, bool endOpen = false)
     {
         Pending front = std::move(pending.front());
         pending.pop_front();
@@ -1108,12 +1147,16 @@ struct VideoTrackReader::State {
         nextIsFirst = false;
         if (!pending.empty())
             entry.end = pending.front().pts;
+        else if (endOpen && !decoderDrained) {
+            entry.end = movedBy(front.pts, 1);
+            entry.endOpen = true;
+        }
         entry.frame.decoded = std::shared_ptr<const AVFrame>(front.frame.release(), FrameDeleter());
         if (form == PictureForm::image)
             entry.frame.image = convert(*entry.frame.decoded, &entry.converted);
         entry.frame.presentationTime = timeOf(front.pts);
         const std::int64_t duration = entry.frame.decoded->pkt_duration > 0 ? entry.frame.decoded->pkt_duration : 0;
-        entry.frame.endTime = entry.end ? timeOf(*entry.end) : timeOf(front.pts + duration);
+        entry.frame.endTime = entry.end && !entry.endOpen ? timeOf(*entry.end) : timeOf(front.pts + duration);
         if (!entry.frame.image.isNull() && !options.keepsDecodedPictures)
             entry.frame.decoded.reset();
         if (!entry.end)

@@ -102,6 +102,13 @@ public:
         // ratio that draws them at that size, whatever their own, so they are placed as
         // that track's pictures would be. Empty: their own shown size.
         QSizeF shownAs;
+        // frameAt() at a time a picture starts on answers with that picture once it is
+        // decoded, before the picture after it is (which otherwise tells where it ends:
+        // its endTime is then what its stored length says, as the stream's last
+        // picture's is), so a caller asking for pictures far apart (thumbnails) does not
+        // decode a picture the next request would leave out. The pictures handed out are
+        // the same.
+        bool answersOnPictureStart = false;
         // Called on the reading thread before each picture is decoded (those an edit list
         // hides before the take's start too, which never come out); it may block. A
         // test's seam: a decoder paced on a manual clock. None in use.

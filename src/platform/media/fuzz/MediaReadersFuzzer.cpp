@@ -75,6 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const media::MediaError&) {
         }
         try {
+            // Answering a picture's start before the next picture is decoded, as
+            // thumbnails are read: on its start, just after it, on, back and past the end.
+            media::VideoTrackReader reader(*trackOf(path, stream, media::MediaType::video),
+                                           {.cachedFrames = 2, .threads = 1, .outputSize = QSize(32, 32),
+                                            .answersOnPictureStart = true});
+            for (const auto& time : {media::MediaTime(0, 1), media::MediaTime(1, 60), media::MediaTime(1, 2),
+                                     media::MediaTime(1, 10), media::MediaTime(30, 1)})
+                if (const auto frame = reader.frameAt(time); frame && frame->image.size() != QSize(32, 32))
+                    std::abort();
+        } catch (const media::MediaError&) {
+        }
+        try {
             auto composition = std::make_shared<media::Composition>();
             const auto track = composition->addMutableTrack(media::MediaType::audio);
             track->insertTimeRange({media::MediaTime::zero(), media::MediaTime(1, 2)},

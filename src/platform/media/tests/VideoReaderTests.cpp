@@ -239,6 +239,70 @@ TEST_F(VideoReaderTest, unreferencedPicturesKeptFromTheDecoderChangeNoPixelLande
     }
 }
 
+TEST_F(VideoReaderTest, aTimeOnAPicturesStartAnsweredBeforeTheNextPictureIsTheSamePictureForLess)
+{
+    // Pictures asked far apart, as thumbnails are (each on a picture's start, with steps
+    // between pictures, on across a key frame and back before it, back across key frames
+    // and past the end): a reader answering a picture's start before the picture after
+    // it is decoded hands out the very pictures and times a straight read does, and
+    // decodes fewer of them.
+    struct Ask {
+        int picture;
+        bool between = false; // half a picture after its start
+    };
+    const std::vector<Ask> asks = {{7}, {22}, {22, true}, {23}, {37}, {52}, {53, true}, {67}, {82}, {70},
+                                   {60}, {12}, {41}, {40}, {39, true}, {39}, {88}, {89}, {89, true}, {2}};
+    for (const char* name : {"h264.mov", "hevc.mov"}) {
+        SCOPED_TRACE(name);
+        const auto track = firstTrack(path(name), MediaType::video);
+        VideoTrackReader straight(*track, {.threads = 1});
+        std::vector<QImage> pictures;
+        for (int n = 0; n < 90; ++n)
+            pictures.push_back(straight.frameAt(frames30(n))->image);
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(threads);
+            VideoTrackReader today(*track, {.cachedFrames = 2, .threads = threads});
+            VideoTrackReader early(*track, {.cachedFrames = 2, .threads = threads, .answersOnPictureStart = true});
+            for (const Ask& ask : asks) {
+                const MediaTime time = frames30(ask.picture) + (ask.between ? MediaTime(1, 60) : MediaTime::zero());
+                const auto expected = today.frameAt(time);
+                const std::int64_t seeks = early.seekCount();
+                const auto frame = early.frameAt(time);
+                ASSERT_TRUE(expected && frame) << time;
+                EXPECT_TRUE(frame->image == pictures[static_cast<std::size_t>(ask.picture)]) << time;
+                EXPECT_TRUE(frame->image == expected->image) << time;
+                EXPECT_EQ(frame->presentationTime, frames30(ask.picture)) << time;
+                // Its end, not known yet when answered early, is what its stored length says.
+                EXPECT_GT(frame->endTime, frame->presentationTime) << time;
+                // The step just after a picture answered early needs no seek back.
+                if (ask.between && ask.picture != 39)
+                    EXPECT_EQ(early.seekCount(), seeks) << time;
+            }
+            // A time past the end shows the last picture, answered early before.
+            const auto past = early.frameAt(frames30(95));
+            ASSERT_TRUE(past);
+            EXPECT_TRUE(past->image == pictures[89]);
+            if (threads == 1)
+                EXPECT_LT(early.decodedFrameCount(), today.decodedFrameCount());
+            else
+                EXPECT_LE(early.decodedFrameCount(), today.decodedFrameCount());
+        }
+        // Each picture answered early, then one half a second on (leaving out pictures
+        // nothing refers to on the way), then the one right after the first: that one's
+        // own, never the first standing in for a picture left out after it.
+        for (const int threads : {1, 3}) {
+            for (int n = 0; n + 15 < 90; ++n) {
+                VideoTrackReader early(*track, {.cachedFrames = 2, .threads = threads, .answersOnPictureStart = true});
+                for (const int m : {n, n + 15, n + 1}) {
+                    const auto frame = early.frameAt(frames30(m));
+                    ASSERT_TRUE(frame) << n << ' ' << m;
+                    EXPECT_TRUE(frame->image == pictures[static_cast<std::size_t>(m)]) << threads << ": " << n << " then " << m;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(VideoReaderTest, decodingFewerHandsOutOnlyReferencedPicturesUntilUnsetThenEachTimesOwnAgain)
 {
     // Up to three reordered pictures between the ones others refer to: each time shows
