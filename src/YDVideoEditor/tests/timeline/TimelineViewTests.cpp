@@ -17,6 +17,7 @@
 #include <map>
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace YDVideoEditor {
@@ -667,6 +668,47 @@ struct ShownBlock {
     ui::NodeView host;
     ClipBlockView* block = nullptr;
 };
+
+// A cut at the zoom that fits shortens the content: only what moved repaints (the blocks
+// and cut markers after the cut, the ruler, the add button), never the blocks before the
+// cut, and the window shows what a fresh paint shows.
+TEST(TimelineBlockTest, ACutRepaintsOnlyWhatMoved)
+{
+    struct Regions : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    };
+    ShownTimeline shown(QSize(1200, 300));
+    auto& view = shown.view;
+    const auto media = std::make_shared<ColourMedia>();
+    view.media = media;
+    std::vector<YDVideoEditModel::EditClip> clips;
+    for (int n = 1; n <= 30; ++n)
+        clips.push_back(clip(n, 7));
+    auto project = projectOf(clips);
+    view.reload(project, EditorSelection::none());
+    view.zoomToFit();
+    ui::test::drainEvents();
+    view.repaint();
+    ASSERT_TRUE(shownAsPaintedAfresh(&view));
+    const QRect before = view.blocks.value(id(10))->frameInView().toAlignedRect();
+
+    Regions regions;
+    view.installEventFilter(&regions);
+    clips.erase(clips.begin() + 15);
+    project.clips = clips;
+    view.reloadChanged(project, EditorSelection::none());
+    ui::test::drainEvents();
+    view.removeEventFilter(&regions);
+    EXPECT_FALSE(regions.painted.isEmpty());
+    EXPECT_FALSE(regions.painted.intersects(before)) << "a block before the cut repainted";
+    EXPECT_TRUE(shownAsPaintedAfresh(&view));
+}
 
 TEST(TimelineBlockTest, WaveformAndShadeFollowTheFrame)
 {

@@ -83,9 +83,22 @@ void Node::setFrame(const QRectF& frame)
 {
     if (frame_ == frame)
         return;
+    if (resizesUnseen(frame)) {
+        frame_ = frame;
+        return;
+    }
     dirtyInView();
     frame_ = frame;
     dirtyInView();
+}
+
+bool Node::resizesUnseen(const QRectF& frame) const
+{
+    // Children map through the frame's origin alone while the transform is the identity
+    // (a transform turns about the centre, which a resize moves).
+    return drawsOnlyChildren_ && !clips_ && frame.topLeft() == frame_.topLeft() && transform_.isIdentity() &&
+           border_.width <= 0 && !(shadow_ && shadow_->opacity > 0) && !background_.isPattern() &&
+           background_.qColor(traitCollection()).alpha() == 0;
 }
 
 void Node::setBoundsOrigin(const QPointF& origin)
