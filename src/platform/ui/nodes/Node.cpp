@@ -232,10 +232,17 @@ void Node::setShadow(std::optional<Shadow> shadow)
 QPainterPath Node::shape() const
 {
     QPainterPath path;
-    if (cornerRadius_ > 0)
-        path = roundedRect(bounds(), cornerRadius_);
-    else
-        path.addRect(bounds());
+    if (cornerRadius_ > 0) {
+        // Kept while the bounds and radius stay: a paint asks for it up to three times a
+        // node (fill, clip, a drawing's own clip), and a rounded path is arcs to build.
+        if (shapeFor_ != bounds() || shapeRadius_ != cornerRadius_) {
+            shape_ = roundedRect(bounds(), cornerRadius_);
+            shapeFor_ = bounds();
+            shapeRadius_ = cornerRadius_;
+        }
+        return shape_;
+    }
+    path.addRect(bounds());
     return path;
 }
 

@@ -175,6 +175,10 @@ private:
     std::optional<Shadow> shadow_;
     bool interactive_ = true;
     bool drawsOnlyChildren_ = false;
+    // The rounded shape as last built, and what it was built for.
+    mutable QPainterPath shape_;
+    mutable QRectF shapeFor_;
+    mutable double shapeRadius_ = 0;
 };
 
 // The view that hosts a node tree: the root node fills it.

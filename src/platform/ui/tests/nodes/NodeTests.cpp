@@ -321,6 +321,30 @@ TEST(NodeTest, AContainerThatDrawsNothingResizesInPlaceWithoutRepainting)
     }
 }
 
+// The rounded shape a paint fills and clips with is kept between paints: each change of
+// the bounds or the radius gives the shape of what the node is now.
+TEST(NodeTest, TheRoundedShapeFollowsTheBoundsAndTheRadius)
+{
+    ui::Node node;
+    const auto rounded = [&node](double radius) { return ui::roundedRect(node.bounds(), radius); };
+    node.setFrame(QRectF(0, 0, 40, 20));
+    node.setCornerRadius(4);
+    EXPECT_EQ(node.shape(), rounded(4));
+    node.setFrame(QRectF(5, 5, 80, 30));
+    EXPECT_EQ(node.shape(), rounded(4)) << "resized";
+    node.setCornerRadius(9);
+    EXPECT_EQ(node.shape(), rounded(9)) << "another radius";
+    node.setBoundsOrigin(QPointF(10, -3));
+    EXPECT_EQ(node.shape(), rounded(9)) << "the bounds' origin moved";
+    node.setCornerRadius(0);
+    QPainterPath square;
+    square.addRect(node.bounds());
+    EXPECT_EQ(node.shape(), square) << "no radius";
+    node.setCornerRadius(9);
+    node.setBoundsOrigin(QPointF(0, 0));
+    EXPECT_EQ(node.shape(), rounded(9)) << "the radius back, the origin too";
+}
+
 // A hidden node paints nothing, so moving it (or a node inside it) repaints nothing;
 // hiding one repaints where it was, and showing it where it is now.
 TEST(NodeTest, AHiddenNodeMovesWithoutRepainting)
