@@ -214,6 +214,7 @@ void TimelineView::refreshClipBlocks()
     removeViewsNotIn<QUuid, ClipBlockView>(blocks, ids, [this](ClipBlockView& block) {
         recycleTiles(block);
         clipActionsShape.remove(block.clipID());
+        blockWaveformSlices.remove(block.clipID());
     });
     const QSet<QUuid> selectedIDs = selection.clipIDs();
     const bool selectMode = selection.kind() == EditorSelection::Kind::clips;
@@ -226,6 +227,7 @@ void TimelineView::refreshClipBlocks()
             block->setUp();
             blocks.insert(clip.id, block);
             clipActionsShape.remove(clip.id);
+            blockWaveformSlices.remove(clip.id);
         }
         block->configure(clip, placement.index, placement.duration);
         block->setCutout(cutoutStates.value(clip.id));
