@@ -17,7 +17,6 @@
 #include <map>
 
 #include <QApplication>
-#include <QPaintEvent>
 #include <QPainter>
 
 namespace YDVideoEditor {
@@ -767,15 +766,6 @@ TEST(TimelineBlockTest, EachBlockShowsItsOwnSlicesPeaksAfterEveryEdit)
 // cut, and the window shows what a fresh paint shows.
 TEST(TimelineBlockTest, ACutRepaintsOnlyWhatMoved)
 {
-    struct Regions : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    };
     ShownTimeline shown(QSize(1200, 300));
     auto& view = shown.view;
     const auto media = std::make_shared<ColourMedia>();
@@ -791,7 +781,7 @@ TEST(TimelineBlockTest, ACutRepaintsOnlyWhatMoved)
     ASSERT_TRUE(shownAsPaintedAfresh(&view));
     const QRect before = view.blocks.value(id(10))->frameInView().toAlignedRect();
 
-    Regions regions;
+    ui::test::PaintedArea regions;
     view.installEventFilter(&regions);
     clips.erase(clips.begin() + 15);
     project.clips = clips;
