@@ -14,6 +14,7 @@
 #include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "platform/format/Durations.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 #include "platform/runtime/Task.h"
 #include "YDVideoEditor/timeline/TimelineContentView.h"
 #include "YDVideoEditor/timeline/TimelinePlayheadView.h"
@@ -156,6 +157,9 @@ void TimelineView::captionLinesMade(std::uint64_t asked, const YDVideoEditModel:
     refreshChips();
     relayout();
     refreshAccessibility();
+    // The lines were laid out in a worker's arena and the ones they replace are freed on
+    // workers: tens of megabytes of a long edit's lines the allocator would keep.
+    runtime::releaseFreedMemorySoon();
 }
 
 namespace {
