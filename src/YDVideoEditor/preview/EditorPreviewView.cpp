@@ -6,6 +6,7 @@
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 
 #include "platform/player/Player.h"
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/parts/FrameClock.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace YDVideoEditor {
 
@@ -516,7 +518,14 @@ void EditorPreviewView::installOverlayRoot(layers::LayerPtr root, QSizeF renderS
                                            std::shared_ptr<YDVideoEditorCore::CaptionTrack> captions)
 {
     overlayRoot_ = std::move(root);
-    captionTrack_ = std::move(captions);
+    // The track shown before goes on a worker: a long edit's lines, drawn and kept, took
+    // milliseconds of this thread to free. Its drawn handler, which reaches this view,
+    // goes here first; the drawing jobs hold it weakly, so a worker could free it already.
+    if (auto shown = std::exchange(captionTrack_, std::move(captions)); shown && shown != captionTrack_) {
+        shown->setDrawnHandler({});
+        if (shown.use_count() == 1)
+            runtime::threadPoolExecutor()->enqueue([track = std::move(shown)]() mutable { track.reset(); });
+    }
     if (captionTrack_) {
         captionTrack_->setDrawnHandler([this, alive = ui::watch(this), track = std::weak_ptr(captionTrack_)](int index) {
             if (!alive || track.lock() != captionTrack_)

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace YDVideoEditor {
 
@@ -22,6 +23,37 @@ QString blockPercentText(double fraction)
 {
     return QString::number(std::lround(fraction * 100)) + QStringLiteral("%");
 }
+
+// The shade's column of `rows` pixels, the same for every block of a height: made once
+// for all of them (a long timeline's first paint made one per block, each with a painter
+// of its own). Main thread only, as painting is; a few heights are kept.
+QImage sharedShadeColumn(int rows, const QColor& top, const QColor& bottom)
+{
+    struct Made {
+        int rows;
+        QRgba64 top, bottom;
+        QImage column;
+    };
+    static std::vector<Made> made;
+    for (const Made& kept : made)
+        if (kept.rows == rows && kept.top == top.rgba64() && kept.bottom == bottom.rgba64())
+            return kept.column;
+    QImage column(1, rows, QImage::Format_ARGB32_Premultiplied);
+    column.fill(Qt::transparent);
+    QLinearGradient shade(0, 0, 0, rows);
+    shade.setColorAt(0, top);
+    shade.setColorAt(0.4, Qt::transparent);
+    shade.setColorAt(0.6, Qt::transparent);
+    shade.setColorAt(1, bottom);
+    QPainter painter(&column);
+    painter.fillRect(column.rect(), shade);
+    painter.end();
+    if (made.size() == 4)
+        made.erase(made.begin());
+    made.push_back({rows, top.rgba64(), bottom.rgba64(), column});
+    return column;
+}
+
 } // namespace
 
 ClipBlockView::ClipBlockView(QUuid clipID, EditorTheme theme)
@@ -357,17 +389,9 @@ void ClipBlockView::drawShade(QPainter& painter, const QRectF& box, bool wholePi
     // The gradient is one column of pixels made once per height and stretched sideways:
     // filling a gradient per block and frame was most of a scroll frame's cost.
     const int shadeRows = std::max(1, qRound(height * std::abs(painter.deviceTransform().m22())));
-    if (shadeColumn_.height() != shadeRows) {
-        shadeColumn_ = QImage(1, shadeRows, QImage::Format_ARGB32_Premultiplied);
-        shadeColumn_.fill(Qt::transparent);
-        QLinearGradient shade(0, 0, 0, shadeRows);
-        shade.setColorAt(0, colors.scrim.withAlphaComponent(0.45).qColor());
-        shade.setColorAt(0.4, Qt::transparent);
-        shade.setColorAt(0.6, Qt::transparent);
-        shade.setColorAt(1, colors.scrim.withAlphaComponent(0.40).qColor());
-        QPainter column(&shadeColumn_);
-        column.fillRect(shadeColumn_.rect(), shade);
-    }
+    if (shadeColumn_.height() != shadeRows)
+        shadeColumn_ = sharedShadeColumn(shadeRows, colors.scrim.withAlphaComponent(0.45).qColor(),
+                                         colors.scrim.withAlphaComponent(0.40).qColor());
     if (wholePixels) {
         const QTransform& device = painter.deviceTransform();
         painter.drawImage(device.inverted().mapRect(QRectF(device.mapRect(box).toAlignedRect())), shadeColumn_);

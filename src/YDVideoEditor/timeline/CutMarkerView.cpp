@@ -111,6 +111,7 @@ bool CutMarkerView::accessibilityActivate()
 CutMarkersView::CutMarkersView()
 {
     setIsAccessibilityElement(false);
+    setDrawsOnlyChildren(true);
 }
 
 ui::Node* CutMarkersView::hitTest(const QPointF& point)

@@ -65,12 +65,22 @@ void PictureLayers::draw(const QRectF& area, const std::function<void(QPainter&)
         coverage.fillPath(edges, QColor(0, 0, 0));
     }
     const uint fade = uint(std::clamp(alpha, 0, 255));
-    for (int y = 0; y < layer.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(layer.scanLine(y));
-        const auto* inside = within.isNull() ? nullptr : reinterpret_cast<const QRgb*>(within.constScanLine(y));
+    // The sizes and rows read once: asked of the image per pixel, they were most of the
+    // walk's time on a long timeline's first paint.
+    const int width = layer.width();
+    const int height = layer.height();
+    uchar* const layerBits = layer.bits();
+    const qsizetype layerStride = layer.bytesPerLine();
+    const uchar* const withinBits = within.isNull() ? nullptr : within.constBits();
+    const qsizetype withinStride = within.isNull() ? 0 : within.bytesPerLine();
+    const uchar* const clipBits = clip_.isNull() ? nullptr : clip_.constBits();
+    const qsizetype clipStride = clip_.isNull() ? 0 : clip_.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(layerBits + y * layerStride);
+        const auto* inside = withinBits ? reinterpret_cast<const QRgb*>(withinBits + y * withinStride) : nullptr;
         const auto* cover =
-            clip_.isNull() ? nullptr : reinterpret_cast<const QRgb*>(clip_.constScanLine(y + pixels.y())) + pixels.x();
-        for (int x = 0; x < layer.width(); ++x) {
+            clipBits ? reinterpret_cast<const QRgb*>(clipBits + (y + pixels.y()) * clipStride) + pixels.x() : nullptr;
+        for (int x = 0; x < width; ++x) {
             QRgb clipped = cover ? times(row[x], uint(qAlpha(cover[x]))) : row[x];
             if (inside)
                 clipped = times(clipped, uint(qAlpha(inside[x])));

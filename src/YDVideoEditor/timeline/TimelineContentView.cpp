@@ -8,6 +8,7 @@ namespace YDVideoEditor {
 TimelineContentView::TimelineContentView()
 {
     setIsAccessibilityElement(false);
+    setDrawsOnlyChildren(true);
 }
 
 bool TimelineContentView::pointInside(const QPointF& point) const

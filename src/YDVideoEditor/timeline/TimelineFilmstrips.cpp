@@ -42,6 +42,7 @@ void TimelineView::requestWaveform(const QUuid& source)
             co_return;
         }
         waveforms.insert(source, std::move(*waveform));
+        ++waveformsGiven;
         scheduleRelayout();
     });
 }

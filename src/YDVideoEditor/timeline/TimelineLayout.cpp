@@ -100,7 +100,13 @@ void TimelineView::relayout()
             const auto& clip = placement.clip;
             const auto found = waveforms.constFind(clip.source);
             if (found != waveforms.cend()) {
-                block->setWaveform(reducedPeaks(found->slice(clip.inPoint, clip.outPoint), waveformPeaks), clip.volume);
+                const auto slice = found->slice(clip.inPoint, clip.outPoint);
+                const WaveformSlice from{slice.data(), slice.size(), waveformsGiven};
+                const auto shown = blockWaveformSlices.constFind(clip.id);
+                if (shown == blockWaveformSlices.cend() || *shown != from || block->volume() != clip.volume) {
+                    block->setWaveform(reducedPeaks(slice, waveformPeaks), clip.volume);
+                    blockWaveformSlices.insert(clip.id, from);
+                }
             } else if (!waveformRequests.contains(clip.source)) {
                 requestWaveform(clip.source);
             }

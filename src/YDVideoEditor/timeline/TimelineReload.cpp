@@ -14,6 +14,7 @@
 #include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "platform/format/Durations.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 #include "platform/runtime/Task.h"
 #include "YDVideoEditor/timeline/TimelineContentView.h"
 #include "YDVideoEditor/timeline/TimelinePlayheadView.h"
@@ -156,6 +157,9 @@ void TimelineView::captionLinesMade(std::uint64_t asked, const YDVideoEditModel:
     refreshChips();
     relayout();
     refreshAccessibility();
+    // The lines were laid out in a worker's arena and the ones they replace are freed on
+    // workers: tens of megabytes of a long edit's lines the allocator would keep.
+    runtime::releaseFreedMemorySoon();
 }
 
 namespace {
@@ -214,6 +218,7 @@ void TimelineView::refreshClipBlocks()
     removeViewsNotIn<QUuid, ClipBlockView>(blocks, ids, [this](ClipBlockView& block) {
         recycleTiles(block);
         clipActionsShape.remove(block.clipID());
+        blockWaveformSlices.remove(block.clipID());
     });
     const QSet<QUuid> selectedIDs = selection.clipIDs();
     const bool selectMode = selection.kind() == EditorSelection::Kind::clips;
@@ -226,6 +231,7 @@ void TimelineView::refreshClipBlocks()
             block->setUp();
             blocks.insert(clip.id, block);
             clipActionsShape.remove(clip.id);
+            blockWaveformSlices.remove(clip.id);
         }
         block->configure(clip, placement.index, placement.duration);
         block->setCutout(cutoutStates.value(clip.id));

@@ -222,6 +222,18 @@ public:
     // What each block's accessibility actions were made from, so a reload remakes only
     // the lists that differ (500 clips made five closures each on every change).
     QHash<QUuid, int> clipActionsShape;
+    // The slice of its source's waveform each block's peaks were reduced from, so a
+    // layout reduces again only the blocks whose slice changed (a long edit's hundreds of
+    // blocks each reduced thousands of peaks on every change). `waveformsGiven` counts the
+    // waveforms that came, so one that replaced another is never taken for it.
+    struct WaveformSlice {
+        const float* peaks = nullptr;
+        std::size_t count = 0;
+        std::uint64_t given = 0;
+        bool operator==(const WaveformSlice&) const = default;
+    };
+    QHash<QUuid, WaveformSlice> blockWaveformSlices;
+    std::uint64_t waveformsGiven = 0;
     QHash<YDVideoEditModel::EditCut, CutMarkerView*> markers;
     // Cut pieces of the show-cuts mode by script line id.
     QHash<QUuid, CutPieceHost*> cutPieceViews;

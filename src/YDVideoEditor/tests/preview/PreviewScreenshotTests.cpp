@@ -291,6 +291,45 @@ TEST_F(ScreenshotFixture, CaptionsDrawnLineByLineShowTheWholeTreesPicture)
     }
 }
 
+// A rebuild's new caption track replaces the one shown, which is let go (on a worker: a
+// long edit's kept lines took milliseconds of the main thread to free), while the new one
+// draws its lines and the canvas shows them.
+TEST_F(ScreenshotFixture, AReplacedCaptionTrackIsLetGoAndTheNewOneShows)
+{
+    const QUuid source(QStringLiteral("00000000-0000-4000-8000-000000000012"));
+    YDVideoEditModel::EditProject project;
+    project.clips = {YDVideoEditModel::EditClip{.id = QUuid::createUuid(), .source = source, .inPoint = 0,
+                                                .outPoint = 6}};
+    std::vector<YDVideoEditModel::EditWord> words;
+    for (int i = 0; i < 8; ++i)
+        words.emplace_back(QStringLiteral("word%1").arg(i), i * 0.5, i * 0.5 + 0.4);
+    project.transcripts.set(source, YDVideoEditModel::TranscriptWords(words));
+    project.captions.enabled = true;
+    const QSizeF size(720, 1280);
+    YDVideoEditorCore::OverlayLayerBuilder items;
+    const layers::LayerPtr rest = items.build(project, {}, size, YDVideoEditorCore::CaptionsIn::track);
+    const auto pictures = std::make_shared<YDVideoEditorCore::CaptionPictureCache>();
+    view.detachOverlayClock();
+    view.overlayClock().sync(OverlayClock::ItemReading{1.2, 0});
+
+    auto first = YDVideoEditorCore::CaptionTrack::make(project, size, pictures);
+    const std::weak_ptr<YDVideoEditorCore::CaptionTrack> firstLeft = first;
+    const auto lines = first->linesAt(1.2);
+    ASSERT_EQ(lines.size(), 1u);
+    view.installOverlayRoot(rest, size, first);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return first->isKept(lines.front()); }));
+    runtime::test::drainEvents();
+    const QImage shownFirst = view.grab().toImage();
+    first.reset();
+
+    const auto second = YDVideoEditorCore::CaptionTrack::make(project, size, pictures);
+    view.installOverlayRoot(rest, size, second);
+    EXPECT_TRUE(runtime::test::runUntil([&] { return firstLeft.expired(); })) << "the replaced track was kept";
+    ASSERT_TRUE(runtime::test::runUntil([&] { return second->isKept(lines.front()); }));
+    runtime::test::drainEvents();
+    EXPECT_EQ(view.grab().toImage(), shownFirst);
+}
+
 // Typing a caption in place shows one text: while the field is open over a line, drawn
 // by a caption track or held in the tree (as the partial trees of an edit in progress
 // hold them), the canvas leaves that line out (it shows what it shows without the line,

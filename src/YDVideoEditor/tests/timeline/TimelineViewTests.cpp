@@ -668,6 +668,131 @@ struct ShownBlock {
     ClipBlockView* block = nullptr;
 };
 
+// Answers each source's waveform at once: 50 peaks a second for ten minutes, a pattern
+// of its own per source, so a block's peaks tell which slice they came from.
+class WaveMedia : public ColourMedia {
+public:
+    runtime::Task<std::optional<YDVideoEditorCore::Waveform>> waveform(QUuid source) override
+    {
+        co_return waveOf(source);
+    }
+    static YDVideoEditorCore::Waveform waveOf(const QUuid& source)
+    {
+        YDVideoEditorCore::Waveform wave{50, std::vector<float>(50 * 600)};
+        for (std::size_t i = 0; i < wave.peaks.size(); ++i)
+            wave.peaks[i] = float((i * 37 + std::size_t(source.data1) * 11) % 101) / 100.0f;
+        return wave;
+    }
+};
+
+// A layout reduces a block's waveform again only where its slice changed: after every
+// edit each block shows the peaks of its own slice, at its own volume, as if reduced anew.
+TEST(TimelineBlockTest, EachBlockShowsItsOwnSlicesPeaksAfterEveryEdit)
+{
+    using YDVideoEditModel::EditClip;
+    ShownTimeline shown(QSize(1200, 300));
+    auto& view = shown.view;
+    const auto media = std::make_shared<WaveMedia>();
+    view.media = media;
+    std::vector<EditClip> clips;
+    for (int n = 1; n <= 6; ++n)
+        clips.push_back(clip(n, 20));
+    auto project = projectOf(clips);
+    const auto edited = [&](const std::function<void(std::vector<EditClip>&)>& change) {
+        auto changed = project.clips.vector();
+        change(changed);
+        project.clips = changed;
+    };
+    const auto faults = [&] {
+        QStringList found;
+        for (const auto& clip : project.clips) {
+            const ClipBlockView* block = view.blocks.value(clip.id);
+            const auto wave = WaveMedia::waveOf(clip.source);
+            if (!block)
+                found << QStringLiteral("no block for clip %1").arg(clip.id.data1);
+            else if (block->peaks() != TimelineView::reducedPeaks(wave.slice(clip.inPoint, clip.outPoint), 160))
+                found << QStringLiteral("clip %1 shows another slice's peaks").arg(clip.id.data1);
+            else if (block->volume() != clip.volume)
+                found << QStringLiteral("clip %1 at volume %2").arg(clip.id.data1).arg(block->volume());
+        }
+        return found.join(QStringLiteral("; ")).toStdString();
+    };
+    view.reload(project, EditorSelection::none());
+    view.zoomToFit();
+    // Each waveform comes on a turn of the loop, its layout on another.
+    for (int turn = 0; turn < 100 && view.waveforms.size() < 6; ++turn)
+        ui::test::drainEvents();
+    ui::test::drainEvents();
+    ASSERT_EQ(view.waveforms.size(), 6);
+    ASSERT_EQ(faults(), "");
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const EditClip third = project.clips[2];
+    const Step steps[] = {
+        {"an end trimmed", [&] { edited([](auto& c) { c[1].outPoint -= 5; }); }},
+        {"a start trimmed", [&] { edited([](auto& c) { c[3].inPoint += 4; }); }},
+        {"a volume", [&] { edited([](auto& c) { c[4].volume = 0.5; }); }},
+        {"a clip cut", [&] { edited([](auto& c) { c.erase(c.begin() + 2); }); }},
+        {"the cut clip back, trimmed", [&] {
+             edited([&](auto& c) {
+                 EditClip back = third;
+                 back.outPoint = 12;
+                 c.insert(c.begin() + 2, back);
+             });
+         }},
+        {"a split", [&] {
+             edited([](auto& c) {
+                 EditClip second = c[0];
+                 second.id = id(40);
+                 second.inPoint = c[0].outPoint = 10;
+                 c.insert(c.begin() + 1, second);
+             });
+         }},
+        {"two clips swapped", [&] { edited([](auto& c) { std::swap(c[0], c[5]); }); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit();
+        view.reloadChanged(project, EditorSelection::none());
+        ui::test::drainEvents();
+        EXPECT_EQ(faults(), "");
+    }
+}
+
+// A cut at the zoom that fits shortens the content: only what moved repaints (the blocks
+// and cut markers after the cut, the ruler, the add button), never the blocks before the
+// cut, and the window shows what a fresh paint shows.
+TEST(TimelineBlockTest, ACutRepaintsOnlyWhatMoved)
+{
+    ShownTimeline shown(QSize(1200, 300));
+    auto& view = shown.view;
+    const auto media = std::make_shared<ColourMedia>();
+    view.media = media;
+    std::vector<YDVideoEditModel::EditClip> clips;
+    for (int n = 1; n <= 30; ++n)
+        clips.push_back(clip(n, 7));
+    auto project = projectOf(clips);
+    view.reload(project, EditorSelection::none());
+    view.zoomToFit();
+    ui::test::drainEvents();
+    view.repaint();
+    ASSERT_TRUE(shownAsPaintedAfresh(&view));
+    const QRect before = view.blocks.value(id(10))->frameInView().toAlignedRect();
+
+    ui::test::PaintedArea regions;
+    view.installEventFilter(&regions);
+    clips.erase(clips.begin() + 15);
+    project.clips = clips;
+    view.reloadChanged(project, EditorSelection::none());
+    ui::test::drainEvents();
+    view.removeEventFilter(&regions);
+    EXPECT_FALSE(regions.painted.isEmpty());
+    EXPECT_FALSE(regions.painted.intersects(before)) << "a block before the cut repainted";
+    EXPECT_TRUE(shownAsPaintedAfresh(&view));
+}
+
 TEST(TimelineBlockTest, WaveformAndShadeFollowTheFrame)
 {
     ShownBlock shown(QRectF(0, 0, 100, 56));

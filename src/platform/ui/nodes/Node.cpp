@@ -83,9 +83,22 @@ void Node::setFrame(const QRectF& frame)
 {
     if (frame_ == frame)
         return;
+    if (resizesUnseen(frame)) {
+        frame_ = frame;
+        return;
+    }
     dirtyInView();
     frame_ = frame;
     dirtyInView();
+}
+
+bool Node::resizesUnseen(const QRectF& frame) const
+{
+    // Children map through the frame's origin alone while the transform is the identity
+    // (a transform turns about the centre, which a resize moves).
+    return drawsOnlyChildren_ && !clips_ && frame.topLeft() == frame_.topLeft() && transform_.isIdentity() &&
+           border_.width <= 0 && !(shadow_ && shadow_->opacity > 0) && !background_.isPattern() &&
+           background_.qColor(traitCollection()).alpha() == 0;
 }
 
 void Node::setBoundsOrigin(const QPointF& origin)
@@ -219,10 +232,17 @@ void Node::setShadow(std::optional<Shadow> shadow)
 QPainterPath Node::shape() const
 {
     QPainterPath path;
-    if (cornerRadius_ > 0)
-        path = roundedRect(bounds(), cornerRadius_);
-    else
-        path.addRect(bounds());
+    if (cornerRadius_ > 0) {
+        // Kept while the bounds and radius stay: a paint asks for it up to three times a
+        // node (fill, clip, a drawing's own clip), and a rounded path is arcs to build.
+        if (shapeFor_ != bounds() || shapeRadius_ != cornerRadius_) {
+            shape_ = roundedRect(bounds(), cornerRadius_);
+            shapeFor_ = bounds();
+            shapeRadius_ = cornerRadius_;
+        }
+        return shape_;
+    }
+    path.addRect(bounds());
     return path;
 }
 

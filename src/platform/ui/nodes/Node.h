@@ -105,6 +105,11 @@ public:
     void setShadow(std::optional<Shadow> shadow);
     // The rounded bounds the background fills, the border strokes and clipping keeps.
     QPainterPath shape() const;
+    // Says the node draws nothing of its own (its draw() paints nothing): resizing it
+    // while its origin stays, with no background, border, shadow or clip, then repaints
+    // nothing, since its children keep their places. A long container's width following
+    // its content would otherwise repaint every child.
+    void setDrawsOnlyChildren(bool only) { drawsOnlyChildren_ = only; }
 
     // MARK: Touches
     bool isUserInteractionEnabled() const { return interactive_; }
@@ -152,6 +157,7 @@ private:
     void paint(QPainter& painter, const PaintPass& pass, const QTransform& toView, double opacity);
     void setView(NodeView* view);
     void dirtyInView();
+    bool resizesUnseen(const QRectF& frame) const;
 
     Node* parent_ = nullptr;
     NodeView* view_ = nullptr;
@@ -168,6 +174,11 @@ private:
     NodeBorder border_;
     std::optional<Shadow> shadow_;
     bool interactive_ = true;
+    bool drawsOnlyChildren_ = false;
+    // The rounded shape as last built, and what it was built for.
+    mutable QPainterPath shape_;
+    mutable QRectF shapeFor_;
+    mutable double shapeRadius_ = 0;
 };
 
 // The view that hosts a node tree: the root node fills it.

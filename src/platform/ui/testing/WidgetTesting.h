@@ -18,6 +18,8 @@
 #include <QRect>
 #include <QList>
 #include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -157,6 +159,18 @@ struct PaintCount : QObject {
     bool eventFilter(QObject*, QEvent* event) override
     {
         paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// Gathers the areas the paint events of the objects it is installed on as an event
+// filter asked to repaint.
+struct PaintedArea : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
         return false;
     }
 };

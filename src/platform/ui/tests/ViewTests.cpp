@@ -212,15 +212,6 @@ TEST(ViewTest, ParentViewsPaintTheShadowsOfTheirChildren)
 // that left over a page left its shadow's outline behind).
 TEST(ViewTest, AShadowGoesWithItsHiddenOrDeletedView)
 {
-    struct PaintedArea : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    };
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "deleted" : "hidden");
         ui::View window;

@@ -8,6 +8,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -252,6 +253,96 @@ TEST(NodeTest, OnlyNodesMeetingTheDirtyRectanglePaint)
     EXPECT_LE(surface.view.lastPaintedNodeCount(), 3);
     EXPECT_TRUE(isNear(pixelAt(render(&surface.view), QPointF(305, 55)), QColor(80, 80, 80)));
     EXPECT_TRUE(isNear(pixelAt(render(&surface.view), QPointF(145, 15)), QColor(200, 0, 0)));
+}
+
+// A container that draws nothing of its own, resized where it stands, repaints nothing:
+// its children keep their places (a long timeline's content following its length
+// repainted every block). Whatever it draws or clips, or a resize that moves it or turns
+// about a new centre, still repaints, and the window shows what a fresh paint shows.
+TEST(NodeTest, AContainerThatDrawsNothingResizesInPlaceWithoutRepainting)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ui::Node&)> make;
+        QRectF resized;
+        bool repaints;
+    };
+    const QRectF frame(10, 10, 200, 60);
+    const Case cases[] = {
+        {"marked, wider", [](ui::Node& node) { node.setDrawsOnlyChildren(true); }, QRectF(10, 10, 300, 60), false},
+        {"marked, narrower and taller", [](ui::Node& node) { node.setDrawsOnlyChildren(true); },
+         QRectF(10, 10, 120, 80), false},
+        {"not marked", [](ui::Node&) {}, QRectF(10, 10, 300, 60), true},
+        {"marked, with a background",
+         [](ui::Node& node) {
+             node.setDrawsOnlyChildren(true);
+             node.setBackgroundColor(rgb(0, 0, 120));
+         },
+         QRectF(10, 10, 300, 60), true},
+        {"marked, with a border",
+         [](ui::Node& node) {
+             node.setDrawsOnlyChildren(true);
+             node.setBorder({rgb(0, 120, 0), 2, {}});
+         },
+         QRectF(10, 10, 300, 60), true},
+        {"marked, clipping (the child cut short)",
+         [](ui::Node& node) {
+             node.setDrawsOnlyChildren(true);
+             node.setClipsToBounds(true);
+         },
+         QRectF(10, 10, 60, 60), true},
+        {"marked, moved", [](ui::Node& node) { node.setDrawsOnlyChildren(true); }, QRectF(40, 20, 200, 60), true},
+        {"marked, turned about its centre",
+         [](ui::Node& node) {
+             node.setDrawsOnlyChildren(true);
+             node.setTransform(QTransform().rotate(10));
+         },
+         QRectF(10, 10, 300, 60), true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ui::test::PaintCount count;
+        Surface surface(QSize(400, 120));
+        auto* container = surface.view.rootNode()->add<ui::Node>();
+        container->setFrame(frame);
+        test.make(*container);
+        auto* child = container->add<ui::Node>();
+        child->setFrame(QRectF(30, 10, 100, 30));
+        child->setBackgroundColor(rgb(200, 0, 0));
+        surface.view.repaint();
+        drainEvents();
+        surface.view.installEventFilter(&count);
+        container->setFrame(test.resized);
+        drainEvents();
+        EXPECT_EQ(count.paints > 0, test.repaints);
+        surface.view.removeEventFilter(&count);
+        EXPECT_EQ(areaThatDiffers(shownOnScreen(&surface.view), render(&surface.view), 0), QRect())
+            << "the window shows a stale picture";
+    }
+}
+
+// The rounded shape a paint fills and clips with is kept between paints: each change of
+// the bounds or the radius gives the shape of what the node is now.
+TEST(NodeTest, TheRoundedShapeFollowsTheBoundsAndTheRadius)
+{
+    ui::Node node;
+    const auto rounded = [&node](double radius) { return ui::roundedRect(node.bounds(), radius); };
+    node.setFrame(QRectF(0, 0, 40, 20));
+    node.setCornerRadius(4);
+    EXPECT_EQ(node.shape(), rounded(4));
+    node.setFrame(QRectF(5, 5, 80, 30));
+    EXPECT_EQ(node.shape(), rounded(4)) << "resized";
+    node.setCornerRadius(9);
+    EXPECT_EQ(node.shape(), rounded(9)) << "another radius";
+    node.setBoundsOrigin(QPointF(10, -3));
+    EXPECT_EQ(node.shape(), rounded(9)) << "the bounds' origin moved";
+    node.setCornerRadius(0);
+    QPainterPath square;
+    square.addRect(node.bounds());
+    EXPECT_EQ(node.shape(), square) << "no radius";
+    node.setCornerRadius(9);
+    node.setBoundsOrigin(QPointF(0, 0));
+    EXPECT_EQ(node.shape(), rounded(9)) << "the radius back, the origin too";
 }
 
 // A hidden node paints nothing, so moving it (or a node inside it) repaints nothing;
