@@ -76,6 +76,7 @@
 #include "platform/mediaexport/values/EncoderSettings.h"
 #include "platform/runtime/FreedMemory.h"
 #include "resident_mappings.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,7 +87,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -1079,7 +1079,7 @@ int main(int argc, char** argv)
     if (args.size() >= 5 && args[1] == "--ours")
         return runOurs(args[2], args[3], args[4]);
 
-    QTemporaryDir temporary;
+    bench::TemporaryFolder temporary;
     const QString folder = args.size() >= 2 ? args[1] : temporary.path();
     QDir().mkpath(folder);
     makeSources(folder);
