@@ -35,10 +35,10 @@
 #include "service-contract/testing/EditsAndSyncStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 #include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -358,7 +358,7 @@ void firstSyncOf100000ClipsIn20Pages(benchmark::State& state)
     bench::MainThreadWatch watch;
     Clock::duration longest{};
     for (auto _ : state) {
-        QTemporaryDir folder;
+        bench::TemporaryFolder folder;
         auto pool = AppSync::testing::openLibrary(QDir(folder.path()).filePath("library.sqlite"));
         auto answers = std::make_shared<AppSync::PelloraSyncAnswers>();
         YDSync::SyncEngine::Dependencies dependencies;

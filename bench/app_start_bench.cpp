@@ -16,6 +16,7 @@
 //   app_start_bench [--runs=15] [--offscreen-only] PELLORA [PELLORA...]
 
 #include "x_display.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -89,7 +89,7 @@ QStringList argumentsFor(Until until, bool bare)
 
 Start startOnce(const QString& executable, Until until, bool bare, const QString& display)
 {
-    QTemporaryDir home;
+    bench::TemporaryFolder home;
     QProcess process;
     process.setProcessEnvironment(environmentFor(until, home.path(), bare, display));
     // What the program says is kept, and shown only when it fails.
@@ -111,7 +111,7 @@ Start startOnce(const QString& executable, Until until, bool bare, const QString
 // file and the loader's virtual object left out.
 int librariesAtFirstWindow(const QString& executable, bool bare, const QString& display)
 {
-    QTemporaryDir home;
+    bench::TemporaryFolder home;
     QProcess process;
     auto environment = environmentFor(Until::firstWindow, home.path(), bare, display);
     const QString log = QDir(home.path()).filePath("loader");

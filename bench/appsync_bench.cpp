@@ -6,10 +6,10 @@
 #include "app-sync/PelloraLibraryDomains.h"
 #include "app-sync/testing/FakeLibraryService.h"
 #include "app-sync/testing/LibraryTesting.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +48,7 @@ void LibraryPassPullsClips(benchmark::State& state)
     double processCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir folder;
+        bench::TemporaryFolder folder;
         auto pool = AppSync::testing::openLibrary(QDir(folder.path()).filePath("library.sqlite"));
         auto service = std::make_shared<AppSync::testing::FakeLibraryService>();
         for (int i = 0; i < clipCount; ++i)
@@ -87,7 +87,7 @@ void RawInsertOfTheSameClips(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir folder;
+        bench::TemporaryFolder folder;
         const QString path = QDir(folder.path()).filePath("library.sqlite");
         AppSync::testing::openLibrary(path)->close();
         auto db = sql::Connection::open(path);

@@ -11,9 +11,9 @@
 #include "YDVideoEditorCore/audio/LoudnessMeter.h"
 
 #include "platform/audio/testing/TestAudio.h"
+#include "temporary_folder.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <ebur128.h>
 
@@ -40,7 +40,7 @@ const std::vector<float>& speechPiece()
 }
 
 // A cleaned-format file of `seconds` of speech, written once per run.
-QString speechFile(QTemporaryDir& dir, int seconds)
+QString speechFile(bench::TemporaryFolder& dir, int seconds)
 {
     const QString path = dir.filePath(QStringLiteral("speech-%1.caf").arg(seconds));
     if (QFile::exists(path))
@@ -52,9 +52,9 @@ QString speechFile(QTemporaryDir& dir, int seconds)
     return path;
 }
 
-QTemporaryDir& folder()
+bench::TemporaryFolder& folder()
 {
-    static QTemporaryDir dir;
+    static bench::TemporaryFolder dir;
     return dir;
 }
 

@@ -13,12 +13,12 @@
 #include "platform/runtime/Clock.h"
 #include "platform/speech/StreamingRecognizer.h"
 #include "platform/speech/testing/SpokenMedia.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstring>
@@ -70,7 +70,7 @@ double threadCpuSeconds()
 // threads cannot inflate by taking the cores, and `worst_ms` the slowest single frame.
 void BM_TakeWriterAppendPerFrame(benchmark::State& state)
 {
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     auto queue = runtime::SerialExecutor::create("bench.output");
     const TakeRecipe recipe = TakeRecipe::make(
         {.codec = CaptureCodec::h264, .width = kFrameSize.width(), .height = kFrameSize.height(), .frameRate = kRate},
@@ -140,7 +140,7 @@ BENCHMARK(BM_TakeWriterAppendPerFrame)->UseManualTime()->Unit(benchmark::kMicros
 void BM_TakeEncoder(benchmark::State& state)
 {
     const bool hevc = state.range(0) == 1;
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     std::vector<std::shared_ptr<const AVFrame>> pictures;
     for (int i = 0; i < 8; ++i)
         pictures.push_back(cameraPicture(kFrameSize, i));

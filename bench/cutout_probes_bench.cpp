@@ -18,10 +18,10 @@
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Task.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <future>
@@ -30,9 +30,9 @@ using namespace YDVideoEditorCore;
 
 namespace {
 
-QTemporaryDir& folder()
+bench::TemporaryFolder& folder()
 {
-    static QTemporaryDir dir;
+    static bench::TemporaryFolder dir;
     return dir;
 }
 

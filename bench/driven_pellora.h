@@ -10,13 +10,13 @@
 //   app.end();
 
 #include "platform/json/Json.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <chrono>
@@ -125,7 +125,7 @@ public:
 
 private:
     const QString executable_;
-    QTemporaryDir home_;
+    bench::TemporaryFolder home_;
     QProcess process_;
     QLocalSocket socket_;
     QByteArray log_;

@@ -5,11 +5,11 @@
 
 #include "YDAutoEdits/models/EditDrafts.h"
 #include "long_edit.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -19,7 +19,7 @@ const QString kId = QStringLiteral("7A1C3E2B-90D4-4C1E-8F00-ABCDEF012345");
 
 void saveLongEditDraft(benchmark::State& state)
 {
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     EditDraftStore store(folder.path() + "/EditDrafts");
     const EditDraft draft{kId, 42, QDateTime::currentDateTimeUtc(), bench::longEdit()};
     for (auto _ : state) {
@@ -33,7 +33,7 @@ BENCHMARK(saveLongEditDraft)->Unit(benchmark::kMillisecond);
 // What the main thread pays: handing the draft to the writer.
 void handLongEditDraftToTheWriter(benchmark::State& state)
 {
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     EditDraftStore store(folder.path() + "/EditDrafts");
     const EditDraft draft{kId, 42, QDateTime::currentDateTimeUtc(), bench::longEdit()};
     for (auto _ : state)
@@ -44,7 +44,7 @@ BENCHMARK(handLongEditDraftToTheWriter)->Unit(benchmark::kMicrosecond)->Iteratio
 
 void readLongEditDraft(benchmark::State& state)
 {
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     EditDraftStore store(folder.path() + "/EditDrafts");
     store.save(EditDraft{kId, 42, QDateTime::currentDateTimeUtc(), bench::longEdit()});
     store.waitForWrites(); // read from the file, not the writer's queue

@@ -26,6 +26,7 @@
 #include "platform/player/testing/SinkMonitor.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
+#include "temporary_folder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,6 @@
 #include <QEvent>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -204,7 +204,7 @@ int main(int argc, char** argv)
         }
     }
 
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     testing::FolderMediaProvider media(folder.path());
     const QUuid take = idNumber(1);
     std::printf("writing a %d s grainy 1080 x 1920 take with ffmpeg ...\n", seconds);

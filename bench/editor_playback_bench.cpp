@@ -10,10 +10,10 @@
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/Executor.h"
+#include "temporary_folder.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 using namespace YDVideoEditor;
 using namespace YDVideoEditModel;
@@ -47,7 +47,7 @@ T await(runtime::Task<T> task)
 
 // One 20 s 720p movie, loaded once, and a pipeline over whatever `project` holds.
 struct Bench {
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     std::shared_ptr<EditorMediaLibrary> library;
     std::shared_ptr<EditorPlayback> playback;
     std::shared_ptr<PreviewPipeline> pipeline;

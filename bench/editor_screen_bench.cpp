@@ -11,11 +11,11 @@
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/ui/Window.h"
+#include "temporary_folder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 
 using namespace YDVideoEditor;
 using namespace YDVideoEditModel;
@@ -32,7 +32,7 @@ QUuid idNumber(int n)
 // Four 20 s 720p movies with sound, written once.
 const QString& footage()
 {
-    static QTemporaryDir folder;
+    static bench::TemporaryFolder folder;
     static const bool written = [] {
         testing::FolderMediaProvider writer(folder.path());
         for (int source = 0; source < sourceCount; ++source)

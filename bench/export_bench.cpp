@@ -42,8 +42,10 @@
 //     --words=N[,N...]    the word counts (the first is the one the others are held to)
 //     --look=PRESET       a caption preset (karaoke, plate, caps, subtitle, bubble, ...)
 //     --size=720|1080|2160, --fps=24|30|60   the export's resolution and frame rate
+//     --aspect=9:16|4:5|1:1|16:9   the edit's shape (9:16 unless given)
 //     --text=mixed        words of emoji, right-to-left and CJK text and long words
-//     --cuts=N            the take cut into N clips (a second left out between two)
+//     --cuts=N            the take cut into N clips (a second left out between two, at
+//                         most half a clip), 1 to 100,000; a count outside ends the bench
 //     --intercut          between two of those a 2 s clip of another take with its sound,
 //                         at 1, 1.5 or 0.75 times in turn; every third of the take's at 1.25
 //     --overlays=N        N text overlays and N pictures spread over the edit
@@ -76,6 +78,7 @@
 #include "platform/mediaexport/values/EncoderSettings.h"
 #include "platform/runtime/FreedMemory.h"
 #include "resident_mappings.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,7 +89,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -149,6 +151,7 @@ struct CaptionOptions {
     bool intercut = false;
     int overlays = 0;
     bool captionsOff = false;
+    YDVideoEditModel::EditAspect aspect = YDVideoEditModel::EditAspect::ratio9x16;
     QString takePiece;
     QStringList arguments;
     // "--words=..." as given: a child finds the take its parent made by the counts.
@@ -448,6 +451,7 @@ YDVideoEditModel::EditProject captionedEdit(const QString& folder, int words, YD
         }
     }
     project.clips = clips;
+    project.aspect = captionOptions.aspect;
     project.captions.enabled = !captionOptions.captionsOff;
     if (!captionOptions.look.isEmpty()) {
         const auto preset = YDVideoEditModel::fromRaw<YDVideoEditModel::CaptionPreset>(QStringView(captionOptions.look));
@@ -748,7 +752,7 @@ std::vector<std::string> ffmpegArguments(const QString& folder, const QString& o
     // fill the frame.
     const bool captioned = job == "captioned";
     const bool overTake = captioned && !captionOptions.takePiece.isEmpty();
-    const QSize size = captioned ? YDVideoEditModel::renderSize(YDVideoEditModel::EditAspect::ratio9x16,
+    const QSize size = captioned ? YDVideoEditModel::renderSize(captionOptions.aspect,
                                                                 exportSettings().resolution)
                                  : QSize(kWidth, kHeight);
     const int rate = captioned ? captionOptions.rate : kRate;
@@ -1018,6 +1022,19 @@ void printCaptionedEdits(const QString& folder, int runs,
 
 } // namespace
 
+// A count option's value; one outside its bounds ends the bench rather than run another
+// count than the one its table names.
+int countOption(const QString& arg, int lowest, int highest)
+{
+    bool ok = false;
+    const int count = arg.section('=', 1).toInt(&ok);
+    if (!ok || count < lowest || count > highest) {
+        std::fprintf(stderr, "%s: a count from %d to %d\n", qPrintable(arg), lowest, highest);
+        std::exit(2);
+    }
+    return count;
+}
+
 int main(int argc, char** argv)
 {
     // The allocator as the application sets it up, so that an export's memory is its own.
@@ -1052,11 +1069,18 @@ int main(int argc, char** argv)
         } else if (arg == "--text=mixed") {
             captionOptions.mixedText = true;
         } else if (arg.startsWith("--cuts=")) {
-            captionOptions.cuts = std::clamp(value.toInt(), 1, 2000);
+            captionOptions.cuts = countOption(arg, 1, 100000);
         } else if (arg == "--intercut") {
             captionOptions.intercut = true;
         } else if (arg.startsWith("--overlays=")) {
-            captionOptions.overlays = std::clamp(value.toInt(), 0, 500);
+            captionOptions.overlays = countOption(arg, 0, 500);
+        } else if (arg.startsWith("--aspect=")) {
+            const auto aspect = YDVideoEditModel::fromRaw<YDVideoEditModel::EditAspect>(QStringView(value));
+            if (!aspect) {
+                std::fprintf(stderr, "no aspect %s (9:16, 4:5, 1:1, 16:9)\n", qPrintable(value));
+                return 2;
+            }
+            captionOptions.aspect = *aspect;
         } else if (arg == "--captions=off") {
             captionOptions.captionsOff = true;
         } else if (arg.startsWith("--take=")) {
@@ -1079,7 +1103,7 @@ int main(int argc, char** argv)
     if (args.size() >= 5 && args[1] == "--ours")
         return runOurs(args[2], args[3], args[4]);
 
-    QTemporaryDir temporary;
+    bench::TemporaryFolder temporary;
     const QString folder = args.size() >= 2 ? args[1] : temporary.path();
     QDir().mkpath(folder);
     makeSources(folder);

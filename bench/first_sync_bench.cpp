@@ -92,6 +92,7 @@
 #include "platform/secrets/testing/PrivateKeyring.h"
 #include "platform/sql/Connection.h"
 #include "service-contract/testing/StandInAnswers.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,7 +101,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
 
@@ -829,7 +829,7 @@ Settings parse(const QStringList& arguments)
 
 // The take of one copy, made with the ffmpeg program: a moving pattern with its number
 // and a tone, in a container or at a size that needs a working copy.
-QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
+QString makeTake(const bench::TemporaryFolder& folder, const QString& wanted, int number)
 {
     const QString kind = takeKind(wanted, number);
     const bool phone = kind == QLatin1String("phone4k");
@@ -1052,7 +1052,7 @@ int main(int argc, char** argv)
                      "[--copy-take=1080p|4k|720p|vp9|two-audio|portrait|mixed|prores|long|short|phone4k] PELLORA [PELLORA...]\n");
         return 2;
     }
-    QTemporaryDir takes;
+    bench::TemporaryFolder takes;
     if (settings.copies > 0) {
         for (int copy = 0; copy < settings.copies; ++copy)
             settings.takePaths.push_back(makeTake(takes, settings.copyTake, copy));

@@ -4,11 +4,11 @@
 
 #include "app-sync/testing/LibraryTesting.h"
 #include "platform/sql/Connection.h"
+#include "temporary_folder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdint>
 
@@ -89,7 +89,7 @@ inline void insertRows(const QString& path, int firstVideo, int videos, int tota
 // The same rows into a new library file, timed.
 inline double rawInsertSeconds(int videos, int clips)
 {
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     const QString path = QDir(folder.path()).filePath("library.sqlite");
     AppSync::testing::openLibrary(path)->close();
     QElapsedTimer clock;

@@ -26,6 +26,7 @@
 #include "first_sync_library.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "temporary_folder.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -35,7 +36,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     const auto rows = std::make_shared<std::vector<YDSync::SyncRow>>(libraryRows(videos, clips));
     const double raw = first_sync::rawInsertSeconds(videos, clips);
 
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     const QString path = QDir(folder.path()).filePath("library.sqlite");
     auto pool = AppSync::testing::openLibrary(path);
     auto transport = std::make_shared<YDSync::testing::FakeTransport>();

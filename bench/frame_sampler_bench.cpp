@@ -8,13 +8,13 @@
 #include "platform/media/ImageGenerator.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <mutex>
@@ -27,7 +27,7 @@ constexpr int kSpacingMs = 2000;
 const QString& take()
 {
     // Removed with the program's statics at its end.
-    static QTemporaryDir root;
+    static bench::TemporaryFolder root;
     static const QString path = [] {
         const QString file = QDir(root.path()).filePath(QStringLiteral("take.mp4"));
         QProcess ffmpeg;

@@ -17,19 +17,19 @@
 #include <benchmark/benchmark.h>
 
 #include "main_thread_watch.h"
+#include "temporary_folder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
 // 100 folders of 199 files each, plus the folders: 20,000 entries.
-const QTemporaryDir& tree()
+const bench::TemporaryFolder& tree()
 {
-    static QTemporaryDir dir;
+    static bench::TemporaryFolder dir;
     static const bool made = [] {
         for (int folder = 0; folder < 100; ++folder) {
             const QString path = dir.filePath(QStringLiteral("shoot %1").arg(folder));
@@ -144,9 +144,9 @@ public:
 };
 
 // 200 movies in one folder.
-const QTemporaryDir& twoHundred()
+const bench::TemporaryFolder& twoHundred()
 {
-    static QTemporaryDir dir;
+    static bench::TemporaryFolder dir;
     static const bool made = [] {
         for (int file = 0; file < 200; ++file) {
             QFile take(dir.filePath(QStringLiteral("clip %1.mov").arg(file)));

@@ -11,10 +11,10 @@
 #include "app-sync/PelloraSyncAnswers.h"
 #include "app-sync/PelloraVideoEditSyncDomain.h"
 #include "platform/runtime/Task.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ QString editId(int i)
     return QStringLiteral("10000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
 }
 
-std::shared_ptr<sql::DatabasePool> openLibrary(const QTemporaryDir& folder)
+std::shared_ptr<sql::DatabasePool> openLibrary(const bench::TemporaryFolder& folder)
 {
     auto pool = sql::DatabasePool::open(QDir(folder.path()).filePath(QStringLiteral("library.sqlite")));
     openLibraryDatabase(*pool);
@@ -125,7 +125,7 @@ void StoreImportEachInItsOwnTransaction(benchmark::State& state)
     const auto edits = serviceRows();
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir folder;
+        bench::TemporaryFolder folder;
         auto pool = openLibrary(folder);
         PelloraLibraryStore store(pool);
         PelloraVideoEditSyncDomain editDomain;
@@ -152,7 +152,7 @@ void StoreImportInOneTransaction(benchmark::State& state)
     const auto edits = serviceRows();
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir folder;
+        bench::TemporaryFolder folder;
         auto pool = openLibrary(folder);
         PelloraVideoEditSyncDomain editDomain;
         state.ResumeTiming();
@@ -178,7 +178,7 @@ void SyncPassPullsThem(benchmark::State& state)
     const std::int64_t page = state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir folder;
+        bench::TemporaryFolder folder;
         auto pool = openLibrary(folder);
         auto transport = std::make_shared<testing::FakeTransport>();
         transport->handler = [rows, page](const SyncRequest& request) {
@@ -221,7 +221,7 @@ void RawInsertOfTheSameRows(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir folder;
+        bench::TemporaryFolder folder;
         auto pool = openLibrary(folder);
         state.ResumeTiming();
 

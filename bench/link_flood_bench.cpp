@@ -21,9 +21,9 @@
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/Window.h"
+#include "temporary_folder.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
 
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         if (argument.startsWith(QLatin1String("--links=")))
             links = argument.mid(8).toInt();
 
-    QTemporaryDir runtimeFolder;
+    bench::TemporaryFolder runtimeFolder;
     Pellora::SingleInstance instance(runtimeFolder.path(), QStringLiteral("flood"));
     if (instance.claim({QStringLiteral("pellora")}) != Pellora::SingleInstance::Role::primary) {
         std::fprintf(stderr, "link_flood_bench: the single instance did not listen\n");

@@ -72,6 +72,7 @@
 #include "platform/player/Player.h"
 #include "platform/runtime/LongestTake.h"
 #include "platform/ui/Window.h"
+#include "temporary_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,7 +81,6 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -231,7 +231,7 @@ EditProject longEdit(const std::vector<Take>& takes, double totalSeconds, bool c
 }
 
 struct OpenScreen {
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     ui::Window window;
     VideoEditorViewController* screen = nullptr;
 

@@ -6,11 +6,11 @@
 #include "Pellora/relink/bookmarks/OriginalBookmarks.h"
 #include "Pellora/tests/relink/OriginalsStoreSeeds.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -26,7 +26,7 @@ std::shared_ptr<PelloraCore::testing::FakeSessionClient> signedIn()
 }
 
 struct Originals {
-    QTemporaryDir dir;
+    bench::TemporaryFolder dir;
     QString store = dir.filePath(QStringLiteral("OriginalBookmarks"));
     Pellora::OriginalBookmarks bookmarks{{.directory = store,
                                           .session = signedIn(),

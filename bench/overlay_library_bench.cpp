@@ -11,13 +11,13 @@
 #include "PelloraCore/testing/FakeClipsStore.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/media/testing/TestMedia.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include <set>
 
@@ -138,7 +138,7 @@ BENCHMARK(searchRebuildAndCards)->Unit(benchmark::kMillisecond);
 void previewPageChange(benchmark::State& state)
 {
     // Every page plays the same portrait take.
-    QTemporaryDir dir;
+    bench::TemporaryFolder dir;
     const QString take = dir.filePath(QStringLiteral("take.mp4"));
     media::testing::writeTestMedia(take, {.width = 360, .height = 640, .frameCount = 60, .audioSeconds = 2});
     std::vector<PreviewItem> items;
@@ -204,7 +204,7 @@ bool pumpUntil(const std::function<bool()>& done, double seconds)
 // never reach; they run, untimed, while the next change waits for the window to settle.
 void previewPageChangePlaying(benchmark::State& state)
 {
-    QTemporaryDir dir;
+    bench::TemporaryFolder dir;
     const QString take = dir.filePath(QStringLiteral("take.mp4"));
     media::testing::writeTestMedia(take, {.width = 360, .height = 640, .frameCount = 60, .audioSeconds = 2});
     constexpr int pages = 12;

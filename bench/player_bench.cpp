@@ -74,6 +74,7 @@
 #include "platform/player/testing/SinkMonitor.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/runtime/Task.h"
+#include "temporary_folder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -100,7 +101,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -449,7 +449,7 @@ int main(int argc, char** argv)
     }
     const auto output = std::make_shared<ClickFindingOutput>(device);
 
-    QTemporaryDir dir;
+    bench::TemporaryFolder dir;
     QString path = dir.filePath(QStringLiteral("source.mp4"));
     if (!given.isEmpty() && QFile::exists(given)) {
         path = given;

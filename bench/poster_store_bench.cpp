@@ -10,6 +10,7 @@
 
 #include "Pellora/services/PosterStore.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -61,7 +61,7 @@ double residentMegabytes()
 // The posters folder, written once: one camera-like picture's JPEG under every id.
 const QString& postersFolder()
 {
-    static QTemporaryDir* root = new QTemporaryDir();
+    static bench::TemporaryFolder* root = new bench::TemporaryFolder();
     static const QString folder = [] {
         const QString path = QDir(root->path()).filePath(QStringLiteral("Posters"));
         QDir().mkpath(path);
@@ -149,7 +149,7 @@ QByteArray photoJPEG(int width, int height)
 void BM_KeepAPoster(benchmark::State& state)
 {
     const QByteArray jpeg = photoJPEG(int(state.range(0)), int(state.range(1)));
-    QTemporaryDir root;
+    bench::TemporaryFolder root;
     auto store = Pellora::PosterStore::create(
         {.links = std::make_shared<NoLinks>(),
          .directory = QDir(root.path()).filePath(QStringLiteral("Posters")),

@@ -8,12 +8,12 @@
 #include "platform/player/Player.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QUrl>
 
 using namespace YDVideoEditor;
@@ -33,7 +33,7 @@ std::shared_ptr<media::PlayerItem> itemOf(const QString& path)
 
 void BM_PreviewPaint(benchmark::State& state)
 {
-    QTemporaryDir dir;
+    bench::TemporaryFolder dir;
     const QString path = dir.filePath("frame.mp4");
     media::testing::writeTestMedia(path, {.width = 720, .height = 1280, .frameCount = 2});
     auto player = std::make_shared<player::Player>();

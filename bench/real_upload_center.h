@@ -14,11 +14,11 @@
 #include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 #include "DAVuvuvoziz/testing/FakeTransfers.h"
 #include "DAVuvuvoziz/uploads/UploadCenter.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <memory>
@@ -110,7 +110,7 @@ struct RealUploadCenter {
                                                            DAVuvuvoziz::TransferEvent::Progress{done, done * 2}});
     }
 
-    QTemporaryDir root;
+    bench::TemporaryFolder root;
     std::shared_ptr<DAVuvuvoziz::test::FakeTransfers> transfers = std::make_shared<DAVuvuvoziz::test::FakeTransfers>();
     std::shared_ptr<DAVuvuvoziz::UploadCenter> center;
 };

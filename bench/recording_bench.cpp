@@ -12,9 +12,9 @@
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Install.h"
 #include "platform/ui/Window.h"
+#include "temporary_folder.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,7 @@ QString script(int words)
 }
 
 struct OpenScreen {
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::shared_ptr<testing::FakeCaptureSession> session = std::make_shared<testing::FakeCaptureSession>();
     ui::Window window;

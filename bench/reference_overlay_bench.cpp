@@ -10,6 +10,7 @@
 #include "PelloraCore/footage/ReferenceSampler.h"
 #include "PelloraCore/pictures/PreparedOverlay.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,14 +21,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
+bench::TemporaryFolder* folder = nullptr;
 
 QString makeReference()
 {
@@ -96,7 +96,7 @@ BENCHMARK(BM_PreparingA24MegapixelPhoto)->Unit(benchmark::kMillisecond)->Iterati
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    QTemporaryDir media;
+    bench::TemporaryFolder media;
     folder = &media;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 #include "Pellora/relink/RelinkViewModel.h"
 #include "Pellora/relink/Relinker.h"
 #include "platform/runtime/Executor.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -30,7 +30,7 @@ QString fingerprintAt(const QString& path, std::int64_t size)
 }
 
 struct Tree {
-    QTemporaryDir dir;
+    bench::TemporaryFolder dir;
     std::vector<Pellora::WantedOriginal> wanted;
 };
 

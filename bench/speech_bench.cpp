@@ -4,12 +4,12 @@
 // word dated within 0.13 s of where its voice starts.
 #include "platform/speech/Recognizer.h"
 #include "platform/speech/testing/SpokenMedia.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -45,7 +45,7 @@ struct Take {
 };
 
 // Writes the take into `folder`; empty path on failure, with the reason in `error`.
-Take makeTake(const QTemporaryDir& folder, QString& error)
+Take makeTake(const bench::TemporaryFolder& folder, QString& error)
 {
     const QString lines[] = {
         QStringLiteral("Welcome back to the kitchen, today we are building a shelf."),
@@ -102,7 +102,7 @@ Take makeTake(const QTemporaryDir& folder, QString& error)
 
 void BM_RecognizeFortyFiveMinuteTake(benchmark::State& state)
 {
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     QString error;
     const Take take = makeTake(folder, error);
     if (take.path.isEmpty()) {

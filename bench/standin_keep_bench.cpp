@@ -5,11 +5,11 @@
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -53,7 +53,7 @@ void BM_StandInKeepsAnUnchangedState(benchmark::State& state)
 {
     AppStandInWithAutoEdit service({.uploadPartSize = keepBenchPart});
     OpenTake take(service, QStringLiteral("0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e"), 16);
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     service.saveState(folder.path());
     for (auto _ : state)
         service.saveState(folder.path());
@@ -65,7 +65,7 @@ void BM_StandInKeepsOneNewPart(benchmark::State& state)
 {
     AppStandInWithAutoEdit service({.uploadPartSize = keepBenchPart});
     OpenTake take(service, QStringLiteral("0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e"), 16);
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     service.saveState(folder.path());
     for (auto _ : state) {
         state.PauseTiming();

@@ -5,11 +5,11 @@
 
 #include "DAVuvuvoziz/stores/BackgroundTransfers.h"
 #include "DAVuvuvoziz/uploads/CRC32.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -24,7 +24,7 @@ constexpr std::int64_t MiB = 1024 * 1024;
 
 void crc32OfFourGiB(benchmark::State& state)
 {
-    QTemporaryDir dir;
+    bench::TemporaryFolder dir;
     QFile file(dir.filePath("take.mov"));
     file.open(QIODevice::WriteOnly);
     file.resize(4096 * MiB);
@@ -69,7 +69,7 @@ struct DiscardServer {
 void uploadOneGiBInParts(benchmark::State& state)
 {
     constexpr int parts = 64;
-    QTemporaryDir dir;
+    bench::TemporaryFolder dir;
     for (int n = 1; n <= parts; ++n) {
         QFile file(dir.filePath(QStringLiteral("part-%1").arg(n)));
         file.open(QIODevice::WriteOnly);
@@ -80,7 +80,7 @@ void uploadOneGiBInParts(benchmark::State& state)
         state.PauseTiming();
         DAVuvuvoziz::BackgroundTransfers::Options options;
         options.allowsPlainHTTPToLoopback = true;
-        QTemporaryDir folder;
+        bench::TemporaryFolder folder;
         auto transfers = DAVuvuvoziz::BackgroundTransfers::make(
             DAVuvuvoziz::TransferSessionKind::whileOpen(), folder.filePath("Transfers"),
             [](std::exception_ptr) { return QStringLiteral("failed"); }, options);

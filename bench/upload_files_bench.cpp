@@ -8,12 +8,12 @@
 
 #include "DAVuvuvoziz/uploads/UploadFiles.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +21,7 @@
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
+bench::TemporaryFolder* folder = nullptr;
 constexpr std::int64_t mib = 1024 * 1024;
 // The service's part size for a take this large stays under its 10,000 parts.
 constexpr std::int64_t partSize = 8 * mib;
@@ -84,7 +84,7 @@ BENCHMARK(BM_ChecksumOfTheWholeFile)->Unit(benchmark::kMillisecond)->Iterations(
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    QTemporaryDir temporary;
+    bench::TemporaryFolder temporary;
     folder = &temporary;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

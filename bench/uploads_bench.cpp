@@ -9,19 +9,19 @@
 #include "PelloraCore/footage/FrameSampler.h"
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "temporary_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
+bench::TemporaryFolder* folder = nullptr;
 
 QString makeTake(const QString& name, const QString& size, int seconds, bool sound)
 {
@@ -75,7 +75,7 @@ BENCHMARK(BM_SamplingATenMinuteTake)->Unit(benchmark::kSecond)->Iterations(1)->U
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    QTemporaryDir takes;
+    bench::TemporaryFolder takes;
     folder = &takes;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -20,10 +20,10 @@
 #include "platform/media/testing/TestMedia.h"
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
 #include "platform/runtime/FreedMemory.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    QTemporaryDir folder;
+    bench::TemporaryFolder folder;
     if (!folder.isValid())
         return 1;
     const QString take = folder.filePath(QStringLiteral("take.mp4"));

@@ -4,10 +4,10 @@
 #include "YDSync/SyncEngine.h"
 #include "YDSync/SyncStores.h"
 #include "YDSync/testing/SyncTesting.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@ void EnginePassPullsRows(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir folder;
+        bench::TemporaryFolder folder;
         auto pool = openDatabase(QDir(folder.path()).filePath("library.sqlite"));
         auto service = std::make_shared<FakeService>();
         service->seed(QStringLiteral("note"), rowCount);
@@ -54,7 +54,7 @@ void EnginePassPullsRows(benchmark::State& state)
 BENCHMARK(EnginePassPullsRows)->Arg(rowCount)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A connection of its own to a freshly migrated library in `folder`.
-std::unique_ptr<sql::Connection> migratedConnection(const QTemporaryDir& folder)
+std::unique_ptr<sql::Connection> migratedConnection(const bench::TemporaryFolder& folder)
 {
     auto pool = openDatabase(QDir(folder.path()).filePath("library.sqlite"));
     pool->close();
@@ -67,7 +67,7 @@ void RawInsertOfTheSameRows(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir folder;
+        bench::TemporaryFolder folder;
         auto db = migratedConnection(folder);
         state.ResumeTiming();
 
@@ -102,7 +102,7 @@ void MirrorStoreOfTheSameRows(benchmark::State& state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir folder;
+        bench::TemporaryFolder folder;
         auto db = migratedConnection(folder);
         state.ResumeTiming();
 
