@@ -18,6 +18,7 @@
 #include "platform/media/FFmpeg.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/Task.h"
+#include "temporary_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
             seconds = std::max(std::atoi(argv[i]), 1);
     }
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
+    bench::TemporaryFolder dir;
     QString path = given.isEmpty() ? dir.filePath(QStringLiteral("take.mp4")) : given;
     if (!QFile::exists(path)) {
         std::printf("writing %d s of 3840 x 2160 %s with ffmpeg ...\n", seconds,
