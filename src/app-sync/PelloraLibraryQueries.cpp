@@ -112,6 +112,21 @@ QString PelloraLibraryStore::checkedName(const QString& text, qsizetype maximum)
     return trimmed;
 }
 
+namespace {
+
+// Each video's live clips as the clip table's triggers keep them (openLibraryDatabase).
+QHash<QString, std::int64_t> liveClipCounts(sql::Connection& db)
+{
+    QHash<QString, std::int64_t> counts;
+    auto clips = db.prepare(QStringLiteral(R"(SELECT "projectId", "liveClips" FROM "clipCountOfVideo")"));
+    clips.bind({});
+    while (clips.step())
+        counts[clips.column(0).textValue()] += clips.column(1).as<std::int64_t>();
+    return counts;
+}
+
+} // namespace
+
 std::vector<Project> PelloraLibraryStore::projectsWithClipCounts(const std::optional<QString>& projectId,
                                                                  sql::Connection& db)
 {
@@ -121,13 +136,8 @@ std::vector<Project> PelloraLibraryStore::projectsWithClipCounts(const std::opti
     // every live clip. `clip.projectId = project.id` compares text as it is stored, as the
     // hash does.
     std::optional<QHash<QString, std::int64_t>> counts;
-    if (!projectId) {
-        counts.emplace();
-        auto clips = db.prepare(QStringLiteral(R"(SELECT "projectId", "liveClips" FROM "clipCountOfVideo")"));
-        clips.bind({});
-        while (clips.step())
-            (*counts)[clips.column(0).textValue()] += clips.column(1).as<std::int64_t>();
-    }
+    if (!projectId)
+        counts = liveClipCounts(db);
     const sql::Value id = projectId ? sql::Value(*projectId) : sql::Value();
     const QString clipCount = counts ? QStringLiteral("0")
                                      : QStringLiteral("(\n  SELECT COUNT(*) FROM %1 AS clip\n"
@@ -157,6 +167,16 @@ std::vector<Project> PelloraLibraryStore::projectsWithClipCounts(const std::opti
         projects.push_back(std::move(project));
     }
     return projects;
+}
+
+std::vector<Project> PelloraLibraryStore::withClipCountsReadAgain(const std::vector<Project>& projects,
+                                                                   sql::Connection& db)
+{
+    const auto counts = liveClipCounts(db);
+    std::vector<Project> counted = projects;
+    for (auto& project : counted)
+        project.clipCount = counts.value(project.id, 0);
+    return counted;
 }
 
 Project PelloraLibraryStore::projectWithClipCount(const QString& projectId, sql::Connection& db)

@@ -5,6 +5,8 @@
 #include "platform/sql/ChangeObservation.h"
 #include "platform/sql/ValueObservation.h"
 
+#include <algorithm>
+
 namespace AppSync {
 
 using Project = PelloraLibraryStore::Project;
@@ -16,6 +18,18 @@ namespace {
 std::vector<Project> readProjects(sql::Connection& db)
 {
     return PelloraLibraryStore::projectsWithClipCounts(std::nullopt, db);
+}
+
+// A sync's clip pages change the counts' table alone: the projects read before stand with
+// their counts read again (a third or less of reading 10,000 projects whole). Any other table of
+// the read changed (a video, a folder) reads them whole.
+std::vector<Project> readProjectsAgain(sql::Connection& db, const sql::EarlierRead<std::vector<Project>>* earlier)
+{
+    static const QString counts = QStringLiteral("clipCountOfVideo").toLower();
+    if (earlier && std::all_of(earlier->changedTables.begin(), earlier->changedTables.end(),
+                               [](const QString& table) { return table == counts; }))
+        return PelloraLibraryStore::withClipCountsReadAgain(earlier->value, db);
+    return readProjects(db);
 }
 
 std::vector<PelloraFolder> readFolders(sql::Connection& db)
@@ -57,12 +71,6 @@ const sql::ObservationPacing& wholeLibraryPacing()
                                                .slowFetch = std::chrono::milliseconds(10),
                                                .restPerFetch = 3};
     return pacing;
-}
-
-template <class T>
-sql::ValueObservation<T> pacedObservation(std::function<T(sql::Connection&)> fetch)
-{
-    return sql::ValueObservation<T>::tracking(std::move(fetch)).paced(wholeLibraryPacing());
 }
 
 std::int64_t countUnsent(const QString& table, const std::vector<sql::Value>& ids, sql::Connection& db)
@@ -156,7 +164,14 @@ runtime::Task<std::vector<QUuid>> PelloraLibraryStore::unsentCreations(std::opti
 
 runtime::Publisher<std::shared_ptr<const std::vector<Project>>> PelloraLibraryStore::observeProjects(ErrorHandler onError) const
 {
-    return pacedObservation<std::vector<Project>>(&readProjects).sharedPublisher(database_, std::move(onError));
+    // Its counts alone read again take a few milliseconds at 10,000 videos: paced from
+    // there, so that a sync's pages still reach the screens as often as when each read
+    // was whole, not once a page.
+    sql::ObservationPacing pacing = wholeLibraryPacing();
+    pacing.slowFetch = std::chrono::milliseconds(2);
+    return sql::ValueObservation<std::vector<Project>>::updating(&readProjectsAgain)
+        .paced(std::move(pacing))
+        .sharedPublisher(database_, std::move(onError));
 }
 
 runtime::Publisher<std::vector<PelloraFolder>> PelloraLibraryStore::observeFolders(ErrorHandler onError) const

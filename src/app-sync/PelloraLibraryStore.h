@@ -174,6 +174,9 @@ public:
     // than `maximum` UTF-16 units, or holding U+0000.
     static QString checkedName(const QString& text, qsizetype maximum);
     static std::vector<Project> projectsWithClipCounts(const std::optional<QString>& projectId, sql::Connection& db);
+    // Every project of `projects` (all of them, as projectsWithClipCounts read them) with
+    // its clip count read again: what a change to the clips alone makes of that list.
+    static std::vector<Project> withClipCountsReadAgain(const std::vector<Project>& projects, sql::Connection& db);
     static Project projectWithClipCount(const QString& projectId, sql::Connection& db);
     static PelloraFolder folderWithId(const QString& folderId, sql::Connection& db);
     static std::vector<PelloraTagRecord> liveTags(sql::Connection& db);

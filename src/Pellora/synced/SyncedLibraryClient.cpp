@@ -49,6 +49,11 @@ LibraryState SyncedLibraryClient::state() const
     return subject_.value();
 }
 
+std::shared_ptr<const LibraryState> SyncedLibraryClient::sharedState() const
+{
+    return subject_.sharedValue();
+}
+
 runtime::Publisher<LibraryState> SyncedLibraryClient::statePublisher() const
 {
     return subject_.publisher();

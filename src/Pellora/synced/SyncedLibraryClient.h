@@ -36,6 +36,7 @@ public:
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); });
 
     LibraryState state() const override;
+    std::shared_ptr<const LibraryState> sharedState() const override;
     runtime::Publisher<LibraryState> statePublisher() const override;
     runtime::Publisher<std::shared_ptr<const LibraryState>> sharedStatePublisher() const override;
     void start() override;

@@ -438,7 +438,9 @@ void MacShellController::refreshFolderTree()
         }
     }
     if (sidebar_ && dependencies_.library)
-        sidebar_->setFolders(SidebarFolderTree::rows(dependencies_.library->state().folders, expanded_), expanded_, folderAccess_);
+        // Shared: a copy of the state would copy every video for the folders alone.
+        sidebar_->setFolders(SidebarFolderTree::rows(dependencies_.library->sharedState()->folders, expanded_), expanded_,
+                             folderAccess_);
 }
 
 void MacShellController::folderUpdate(const LibraryState& state, FolderAccess access)

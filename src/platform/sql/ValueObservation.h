@@ -44,6 +44,12 @@
 //
 // The region is the set of whole tables the fetch's statements read; a fetch that reads
 // different tables from one run to the next gets the region of its latest run.
+//
+// An updating observation (`updating`) hands its fetch the value it last read and the
+// tables of its region that commits changed since that read began, so that a fetch of a
+// large value can read again only what those tables hold (the counts of a library whose
+// other rows stand) and keep the rest. Its region is every table its runs have read since
+// the first, since a value kept from an earlier read still rests on what that read saw.
 
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Clock.h"
@@ -82,6 +88,18 @@ struct ObservationPacing {
     bool background = false;
 };
 
+// What an updating fetch is given: the value the observation read last, and the tables of
+// its region that commits changed since that read began (a commit may be named after the
+// read has already seen it, never the other way round).
+template <class T>
+struct EarlierRead {
+    const T& value;
+    const QSet<QString>& changedTables;
+};
+
+template <class T>
+using UpdatingFetch = std::function<T(Connection&, const EarlierRead<T>*)>;
+
 namespace detail {
 
 template <class T>
@@ -95,9 +113,14 @@ public:
         std::function<void()> finish;
     };
 
-    ObservationCore(std::shared_ptr<PoolCore> pool, std::function<T(Connection&)> fetch, Handlers handlers,
-                    ObservationPacing pacing = {.clock = nullptr})
-        : pool_(std::move(pool)), fetch_(std::move(fetch)), handlers_(std::move(handlers)), pacing_(std::move(pacing))
+    // With `updating` set, each fetch after the first is handed the value read before it.
+    ObservationCore(std::shared_ptr<PoolCore> pool, UpdatingFetch<T> fetch, Handlers handlers,
+                    ObservationPacing pacing = {.clock = nullptr}, bool updating = false)
+        : pool_(std::move(pool))
+        , fetch_(std::move(fetch))
+        , handlers_(std::move(handlers))
+        , pacing_(std::move(pacing))
+        , updating_(updating)
     {
     }
 
@@ -137,6 +160,8 @@ public:
                 return;
             if (region_ && !region_->intersects(tables))
                 return;
+            if (updating_)
+                changedSince_.unite(tables);
             if (fetching_) {
                 again_ = true;
                 return;
@@ -269,10 +294,26 @@ private:
             }
             QSet<QString> region;
             std::shared_ptr<const T> value;
+            // Taken before the read begins: every commit named so far is one it sees.
+            std::shared_ptr<const T> earlier;
+            QSet<QString> changed;
+            if (updating_) {
+                runtime::MutexLock lock(mutex_);
+                if (region_) {
+                    earlier = last_;
+                    changed = std::exchange(changedSince_, {});
+                    changed.intersect(*region_);
+                }
+            }
             const runtime::Clock::Instant began = paced() ? pacing_.clock->now() : runtime::Clock::Instant{};
             ConnectionTracking::setReadRegion(*db, &region);
             try {
-                value = std::make_shared<const T>(db->inTransaction(TransactionKind::deferred, [&] { return fetch_(*db); }));
+                value = std::make_shared<const T>(db->inTransaction(TransactionKind::deferred, [&] {
+                    if (!earlier)
+                        return fetch_(*db, nullptr);
+                    const EarlierRead<T> read{*earlier, changed};
+                    return fetch_(*db, &read);
+                }));
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -285,6 +326,8 @@ private:
             std::optional<runtime::Clock::Instant> deadline;
             {
                 runtime::MutexLock lock(mutex_);
+                if (earlier && region_)
+                    region.unite(*region_);
                 region_ = std::move(region);
                 // Put on its way under the same lock that ends the fetch: a read that a
                 // later commit starts on another reader can only hand on a newer value
@@ -377,13 +420,16 @@ private:
     }
 
     const std::shared_ptr<PoolCore> pool_;
-    const std::function<T(Connection&)> fetch_;
+    const UpdatingFetch<T> fetch_;
     const Handlers handlers_;
     const ObservationPacing pacing_;
+    const bool updating_;
     std::atomic<bool> cancelled_{false};
 
     runtime::Mutex mutex_;
     std::optional<QSet<QString>> region_ TOVO_GUARDED_BY(mutex_); // unknown until the first fetch
+    // Updating: the tables commits changed since the last fetch began.
+    QSet<QString> changedSince_ TOVO_GUARDED_BY(mutex_);
     bool fetching_ TOVO_GUARDED_BY(mutex_) = false;
     bool again_ TOVO_GUARDED_BY(mutex_) = false;
     bool stopped_ TOVO_GUARDED_BY(mutex_) = false;
@@ -408,8 +454,13 @@ public:
     // `fetch` runs on a reader's thread, inside a read transaction.
     static ValueObservation tracking(std::function<T(Connection&)> fetch)
     {
-        return ValueObservation(std::move(fetch));
+        return ValueObservation(
+            [fetch = std::move(fetch)](Connection& db, const EarlierRead<T>*) { return fetch(db); }, false);
     }
+
+    // `fetch` is handed, from its second run on, the value read before and the tables of
+    // its region changed since (its first run gets null).
+    static ValueObservation updating(UpdatingFetch<T> fetch) { return ValueObservation(std::move(fetch), true); }
 
     // The same observation, paced: after a fetch of `slowFetch` or longer, a fetch that
     // commits ask for waits until `interval` has passed since it ended.
@@ -450,7 +501,7 @@ public:
     }
 
 private:
-    explicit ValueObservation(std::function<T(Connection&)> fetch) : fetch_(std::move(fetch)) {}
+    ValueObservation(UpdatingFetch<T> fetch, bool updating) : fetch_(std::move(fetch)), updating_(updating) {}
 
     static std::function<void(const std::shared_ptr<const T>&)> dereferencing(std::function<void(const T&)> onChange)
     {
@@ -482,12 +533,13 @@ private:
     runtime::AnyCancellable startOn(const std::shared_ptr<detail::PoolCore>& pool,
                                     typename detail::ObservationCore<T>::Handlers handlers) const
     {
-        auto core = std::make_shared<detail::ObservationCore<T>>(pool, fetch_, std::move(handlers), pacing_);
+        auto core = std::make_shared<detail::ObservationCore<T>>(pool, fetch_, std::move(handlers), pacing_, updating_);
         core->start();
         return runtime::AnyCancellable([core] { core->cancel(); });
     }
 
-    std::function<T(Connection&)> fetch_;
+    UpdatingFetch<T> fetch_;
+    bool updating_ = false;
     ObservationPacing pacing_{.clock = nullptr};
 };
 

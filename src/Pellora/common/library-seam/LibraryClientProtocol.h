@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     virtual ~LibraryClientProtocol() = default;
 
     virtual LibraryState state() const = 0;
+    // The same current state, shared read-only: for a caller that reads a part of a
+    // library of many videos; this default copies it once.
+    virtual std::shared_ptr<const LibraryState> sharedState() const { return std::make_shared<const LibraryState>(state()); }
     // The current state at once, then every published one.
     virtual runtime::Publisher<LibraryState> statePublisher() const = 0;
     // The same states as shared read-only copies, for a screen that follows a library of

@@ -642,6 +642,7 @@ TEST_F(LibraryStoreTest, observedClipsAndProjectsEndOnEachRunOfPagesAsAFreshRead
     const QString second = project(QStringLiteral("Second"), std::nullopt, QStringLiteral("2025-01-02"));
     const QString liked = tag(QStringLiteral("liked"));
     const QString spare = tag(QStringLiteral("spare"));
+    const QString shelf = folder(QStringLiteral("Shelf"));
     const auto clipId = [](int index) { return QStringLiteral("c%1").arg(index, 3, 10, QChar('0')); };
     const auto addClips = [&](int from, int to) {
         return [=](sql::Connection& db) {
@@ -681,6 +682,20 @@ TEST_F(LibraryStoreTest, observedClipsAndProjectsEndOnEachRunOfPagesAsAFreshRead
                                                [&](sql::Connection& db) {
                                                    db.execute(QStringLiteral("UPDATE tag SET isDeleted = 1 WHERE id = ?"), {spare});
                                                }}},
+        // Count changes alone keep the videos read before: a video renamed or a folder gone
+        // amid them must still be read whole.
+        {"a video renamed and its folder deleted amid count changes",
+         {run("UPDATE clip SET isDeleted = 0 WHERE id = 'c001'"),
+          [&](sql::Connection& db) {
+              db.execute(QStringLiteral("UPDATE project SET name = 'First renamed', folderId = ? WHERE id = ?"),
+                         {shelf, first});
+          },
+          run("UPDATE clip SET isDeleted = 1 WHERE id = 'c001'"),
+          [&](sql::Connection& db) {
+              db.execute(QStringLiteral("UPDATE videoFolder SET isDeleted = 1 WHERE id = ?"), {shelf});
+          },
+          run("UPDATE clip SET projectId = projectId WHERE id = 'c000'")},
+         std::chrono::milliseconds(30)},
         {"a video deleted under its clips", {[&](sql::Connection& db) {
              db.execute(QStringLiteral("UPDATE project SET isDeleted = 1 WHERE id = ?"), {second});
          }}},
@@ -734,6 +749,10 @@ TEST_F(LibraryStoreTest, observedClipsAndProjectsEndOnEachRunOfPagesAsAFreshRead
         EXPECT_TRUE(runtime::test::runUntil(onFreshRead));
     }
     // Spot checks that the runs did what they say.
+    const auto firstNow =
+        read([&](sql::Connection& db) { return PelloraLibraryStore::projectWithClipCount(first, db); });
+    EXPECT_EQ(firstNow.name, QStringLiteral("First renamed"));
+    EXPECT_EQ(firstNow.folderId, std::nullopt); // its folder gone
     const auto all = clips[0]->snapshot().back();
     EXPECT_EQ(all.size(), 117u);
     EXPECT_TRUE(clips[3]->snapshot().back().empty()); // the deleted video shows no clips

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <mutex>
 #include <thread>
 
 namespace sql {
@@ -150,6 +151,70 @@ TEST_F(ObservationTest, RefetchesOnlyAfterCommitsThatTouchedWhatItRead)
     ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 3; }));
     EXPECT_EQ(recorder.values[2], (Names{"b", "c"}));
     EXPECT_EQ(recorder.fetches, 4);
+    EXPECT_TRUE(recorder.errors.empty());
+}
+
+// An updating fetch that reads `other` again only when it is named changed, keeping the
+// rest of the value it is handed, as the library's projects keep their rows while only
+// their counts change. It must be named every table of its region that changed, and a
+// table only its first whole read touched must still make it fetch.
+TEST_F(ObservationTest, AnUpdatingFetchIsHandedItsLastValueAndEveryReadTableChangedSince)
+{
+    struct Handed {
+        std::mutex mutex;
+        std::vector<std::optional<QSet<QString>>> changed; // none: no earlier value
+    };
+    auto handed = std::make_shared<Handed>();
+    auto observation = ValueObservation<Names>::updating([handed](Connection& db, const EarlierRead<Names>* earlier) {
+        {
+            std::lock_guard lock(handed->mutex);
+            handed->changed.push_back(earlier ? std::optional(earlier->changedTables) : std::nullopt);
+        }
+        Names value;
+        for (const QString& name : db.fetchValues<QString>(QStringLiteral("SELECT name FROM item ORDER BY 1")))
+            value.push_back("item " + name);
+        if (earlier && !earlier->changedTables.contains(QStringLiteral("other"))) {
+            for (const QString& kept : earlier->value)
+                if (kept.startsWith("other "))
+                    value.push_back(kept);
+        } else {
+            for (const QString& name : db.fetchValues<QString>(QStringLiteral("SELECT name FROM other ORDER BY 1")))
+                value.push_back("other " + name);
+        }
+        return value;
+    });
+    Recorder recorder;
+    auto token = observation.start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+
+    struct Step {
+        const char* write;
+        QSet<QString> changed;
+        Names value;
+    };
+    const std::vector<Step> steps = {
+        {"INSERT INTO item (name) VALUES ('a')", {"item"}, {"item a", "other seed"}},
+        // Only the first read took `other`; it is still watched.
+        {"INSERT INTO other (name) VALUES ('x')", {"other"}, {"item a", "other seed", "other x"}},
+        // `keyed` was never read, `log` (by the trigger) neither: not named.
+        {"INSERT INTO keyed (name) VALUES ('k'); INSERT INTO item (name) VALUES ('b')", {"item"},
+         {"item a", "item b", "other seed", "other x"}},
+        {"INSERT INTO item (name) VALUES ('c'); UPDATE other SET name = 'y' WHERE name = 'x'", {"item", "other"},
+         {"item a", "item b", "item c", "other seed", "other y"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.write);
+        const std::size_t delivered = recorder.values.size();
+        write(QString::fromUtf8(step.write));
+        ASSERT_TRUE(runUntil([&] { return recorder.values.size() == delivered + 1; }));
+        EXPECT_EQ(recorder.values.back(), step.value);
+        std::lock_guard lock(handed->mutex);
+        ASSERT_FALSE(handed->changed.empty());
+        EXPECT_EQ(handed->changed.back(), std::optional(step.changed));
+    }
+    std::lock_guard lock(handed->mutex);
+    ASSERT_EQ(handed->changed.size(), steps.size() + 1); // one fetch a write
+    EXPECT_EQ(handed->changed.front(), std::nullopt);
     EXPECT_TRUE(recorder.errors.empty());
 }
 
