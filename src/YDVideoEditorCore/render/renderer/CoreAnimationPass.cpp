@@ -5,6 +5,7 @@
 #include "YDVideoEditorCore/render/renderer/ExportLog.h"
 #include "YDVideoEditorCore/render/renderer/VideoRenderer.h"
 
+#include "platform/frames/VideoFrame.h"
 #include "platform/layers/LayerEvaluator.h"
 #include "platform/runtime/Logger.h"
 
@@ -76,7 +77,8 @@ void setOverlayPass(mediaexport::ExportSession& session, const layers::LayerPtr&
             QPainter painter(&frame);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            layers::paint(painter, visible.elements);
+            frames::drawInBands(painter, reach(visible.elements) & frame.rect(),
+                                [&] { layers::paint(painter, visible.elements); });
         },
         [overlays](const media::MediaTime& time) { return !overlays->at(time.seconds()).empty(); },
         [overlays](const media::MediaTime& time) { return reach(overlays->at(time.seconds()).elements); });

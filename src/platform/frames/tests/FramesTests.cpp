@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTransform>
+
+#include <functional>
 #include <vector>
 
 namespace {
@@ -46,4 +51,91 @@ TEST(VideoFrameTests, convertsPicturesIntoTheFrameFormat)
     EXPECT_TRUE(frames::VideoFrame::make(QSize(0, 4)).isNull());
 }
 
+// A picture of noise, partly translucent: smoothing and blending show any pixel computed
+// differently.
+QImage noise(QSize size, bool translucent)
+{
+    QImage picture(size, frames::kPixelFormat);
+    QRandomGenerator random(7);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int alpha = translucent && x % 3 == 0 ? int(random.bounded(256)) : 255;
+            row[x] = qPremultiply(qRgba(int(random.bounded(256)), int(random.bounded(256)), int(random.bounded(256)), alpha));
+        }
+    }
+    return picture;
+}
+
+TEST(DrawInBandsTests, drawsEveryPixelAsOneDrawDoesAndNothingOutsideTheAreaOrTheClip)
+{
+    // The export's frame (9:16) filled by a 16:9 take, and the other ways a frame and its
+    // captions are drawn.
+    const QSize frame(54, 96);
+    const QImage take = noise(QSize(96, 54), false);
+    const QImage caption = noise(QSize(40, 13), true);
+    const double fill = 96.0 / 54.0;
+    struct Case {
+        const char* name;
+        QTransform transform;
+        double opacity;
+        bool antialiased;
+        std::function<void(QPainter&)> draw;
+        QRect area;
+        QRect clip; // a clip the painter had before
+    };
+    const auto drawTake = [&](QPainter& painter) { painter.drawImage(QPointF(0, 0), take); };
+    const auto drawCaption = [&](QPainter& painter) { painter.drawImage(QRectF(3.4, 61.7, 47.3, 15.2), caption); };
+    const std::vector<Case> cases = {
+        {"filled by cropping", QTransform::fromTranslate(-(96 - 54 / fill) / 2, 0) * QTransform::fromScale(fill, fill), 1,
+         false, drawTake, QRect(QPoint(0, 0), frame), {}},
+        {"reduced off the pixel grid", QTransform::fromScale(0.37, 0.41) * QTransform::fromTranslate(3.3, 7.9), 1, false,
+         drawTake, QRect(QPoint(0, 0), frame), {}},
+        {"reduced and smoothed at its edges", QTransform::fromScale(0.37, 0.41) * QTransform::fromTranslate(3.3, 7.9), 0.7,
+         true, drawTake, QRect(QPoint(0, 0), frame), {}},
+        {"a quarter turn, translucent", QTransform().rotate(90) * QTransform::fromTranslate(70.3, -20.2), 0.6, true,
+         drawTake, QRect(QPoint(0, 0), frame), {}},
+        {"turned a little, edges not smoothed", QTransform().rotate(7) * QTransform::fromScale(1.3, 1.3), 1, false,
+         drawTake, QRect(QPoint(0, 0), frame), {}},
+        {"a caption in its band", QTransform(), 1, true, drawCaption, QRect(1, 59, 52, 21), {}},
+        {"a caption in a clip", QTransform(), 0.8, true, drawCaption, QRect(1, 59, 52, 21), QRect(10, 50, 30, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage whole = noise(frame, false);
+        QImage banded = whole;
+        banded.detach();
+        const auto prepare = [&](QPainter& painter, const QRect& area) {
+            painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            if (!c.clip.isNull())
+                painter.setClipRect(c.clip);
+            if (!area.isNull())
+                painter.setClipRect(area, c.clip.isNull() ? Qt::ReplaceClip : Qt::IntersectClip);
+            painter.setTransform(c.transform);
+            painter.setOpacity(c.opacity);
+        };
+        {
+            QPainter painter(&whole);
+            prepare(painter, c.area);
+            c.draw(painter);
+        }
+        int bands = 0;
+        {
+            QPainter painter(&banded);
+            prepare(painter, QRect());
+            frames::drawInBands(painter, c.area, [&] {
+                ++bands;
+                c.draw(painter);
+            });
+            // The painter's own state is as it was.
+            EXPECT_EQ(painter.transform(), c.transform);
+            EXPECT_EQ(painter.hasClipping(), !c.clip.isNull());
+        }
+        EXPECT_EQ(bands, (c.area.height() + frames::kBandRows - 1) / frames::kBandRows);
+        EXPECT_EQ(banded, whole);
+    }
+}
+
 } // namespace
+
