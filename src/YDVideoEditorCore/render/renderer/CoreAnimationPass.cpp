@@ -5,7 +5,6 @@
 #include "YDVideoEditorCore/render/renderer/ExportLog.h"
 #include "YDVideoEditorCore/render/renderer/VideoRenderer.h"
 
-#include "platform/frames/VideoFrame.h"
 #include "platform/layers/LayerEvaluator.h"
 #include "platform/runtime/Logger.h"
 
@@ -77,8 +76,7 @@ void setOverlayPass(mediaexport::ExportSession& session, const layers::LayerPtr&
             QPainter painter(&frame);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            frames::drawInBands(painter, reach(visible.elements) & frame.rect(),
-                                [&] { layers::paint(painter, visible.elements); });
+            layers::paint(painter, visible.elements);
         },
         [overlays](const media::MediaTime& time) { return !overlays->at(time.seconds()).empty(); },
         [overlays](const media::MediaTime& time) { return reach(overlays->at(time.seconds()).elements); });
