@@ -55,9 +55,9 @@ void drawPlaced(QPainter& painter, const QImage& picture);
 // draw over more rows than about 96 to its GUI thread pool and waits for it; an export's
 // composing threads already draw frames side by side, where that only adds wake-ups and
 // waits behind the other thread's draws. Banded, each draw stays on the calling thread.
-// `draw` sets what it needs of the painter's state (transform, opacity) itself. Not for a
-// draw both antialiased and turned off the axes: its edges are rasterised from the band's
-// top then and may land a level apart.
+// `draw` sets what it needs of the painter's state (transform, opacity) itself. Only for
+// draws without antialiasing: antialiased edges (a picture turned off the axes, some of a
+// caption's draws) are rasterised from each band's top and may land a level apart.
 inline constexpr int kBandRows = 32;
 void drawInBands(QPainter& painter, const QRect& area, const std::function<void()>& draw);
 

@@ -69,36 +69,33 @@ QImage noise(QSize size, bool translucent)
 
 TEST(DrawInBandsTests, drawsEveryPixelAsOneDrawDoesAndNothingOutsideTheAreaOrTheClip)
 {
-    // The export's frame (9:16) filled by a 16:9 take, and the other ways a frame and its
-    // captions are drawn.
+    // The export's frame (9:16) filled by a 16:9 take, and the other ways a frame's layers
+    // are drawn.
     const QSize frame(54, 96);
     const QImage take = noise(QSize(96, 54), false);
-    const QImage caption = noise(QSize(40, 13), true);
+    const QImage overlay = noise(QSize(40, 13), true);
     const double fill = 96.0 / 54.0;
     struct Case {
         const char* name;
         QTransform transform;
         double opacity;
-        bool antialiased;
         std::function<void(QPainter&)> draw;
         QRect area;
         QRect clip; // a clip the painter had before
     };
     const auto drawTake = [&](QPainter& painter) { painter.drawImage(QPointF(0, 0), take); };
-    const auto drawCaption = [&](QPainter& painter) { painter.drawImage(QRectF(3.4, 61.7, 47.3, 15.2), caption); };
+    const auto drawOverlay = [&](QPainter& painter) { painter.drawImage(QRectF(3.4, 61.7, 47.3, 15.2), overlay); };
     const std::vector<Case> cases = {
         {"filled by cropping", QTransform::fromTranslate(-(96 - 54 / fill) / 2, 0) * QTransform::fromScale(fill, fill), 1,
-         false, drawTake, QRect(QPoint(0, 0), frame), {}},
-        {"reduced off the pixel grid", QTransform::fromScale(0.37, 0.41) * QTransform::fromTranslate(3.3, 7.9), 1, false,
          drawTake, QRect(QPoint(0, 0), frame), {}},
-        {"reduced and smoothed at its edges", QTransform::fromScale(0.37, 0.41) * QTransform::fromTranslate(3.3, 7.9), 0.7,
-         true, drawTake, QRect(QPoint(0, 0), frame), {}},
-        {"a quarter turn, translucent", QTransform().rotate(90) * QTransform::fromTranslate(70.3, -20.2), 0.6, true,
-         drawTake, QRect(QPoint(0, 0), frame), {}},
-        {"turned a little, edges not smoothed", QTransform().rotate(7) * QTransform::fromScale(1.3, 1.3), 1, false,
-         drawTake, QRect(QPoint(0, 0), frame), {}},
-        {"a caption in its band", QTransform(), 1, true, drawCaption, QRect(1, 59, 52, 21), {}},
-        {"a caption in a clip", QTransform(), 0.8, true, drawCaption, QRect(1, 59, 52, 21), QRect(10, 50, 30, 20)},
+        {"reduced off the pixel grid, translucent", QTransform::fromScale(0.37, 0.41) * QTransform::fromTranslate(3.3, 7.9),
+         0.7, drawTake, QRect(QPoint(0, 0), frame), {}},
+        {"a quarter turn, translucent", QTransform().rotate(90) * QTransform::fromTranslate(70.3, -20.2), 0.6, drawTake,
+         QRect(QPoint(0, 0), frame), {}},
+        {"turned a little", QTransform().rotate(7) * QTransform::fromScale(1.3, 1.3), 1, drawTake,
+         QRect(QPoint(0, 0), frame), {}},
+        {"a picture over part of the frame", QTransform(), 1, drawOverlay, QRect(1, 59, 52, 21), {}},
+        {"within the clip the painter had", QTransform(), 0.8, drawOverlay, QRect(1, 59, 52, 21), QRect(10, 50, 30, 20)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +103,6 @@ TEST(DrawInBandsTests, drawsEveryPixelAsOneDrawDoesAndNothingOutsideTheAreaOrThe
         QImage banded = whole;
         banded.detach();
         const auto prepare = [&](QPainter& painter, const QRect& area) {
-            painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             if (!c.clip.isNull())
                 painter.setClipRect(c.clip);
