@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace frames {
 
 VideoFrame VideoFrame::make(QSize size, media::MediaTime time)
@@ -29,6 +31,21 @@ void drawPlaced(QPainter& painter, const QImage& picture)
         painter.drawImage(QPointF(0, 0), picture);
     else
         painter.drawImage(QRectF(QPointF(0, 0), placedSize(picture)), picture);
+}
+
+void drawInBands(QPainter& painter, const QRect& area, const std::function<void()>& draw)
+{
+    const QTransform transform = painter.transform();
+    for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
+        painter.save();
+        // The clip is given in device pixels: set under no transform.
+        painter.resetTransform();
+        painter.setClipRect(QRect(area.left(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top)),
+                            painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        painter.setTransform(transform);
+        draw();
+        painter.restore();
+    }
 }
 
 } // namespace frames

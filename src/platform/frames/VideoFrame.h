@@ -11,8 +11,11 @@
 #include "platform/media/MediaTime.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
+
+#include <functional>
 
 class QPainter;
 
@@ -45,5 +48,17 @@ QSizeF placedSize(const QImage& picture);
 // Draws a source picture at the painter's origin at its placed size (QPainter's
 // drawImage at a point ignores a ratio below 1 under a plain translation).
 void drawPlaced(QPainter& painter, const QImage& picture);
+
+// Runs `draw` once for each band of at most kBandRows rows of `area` (device pixels), the
+// painter clipped to that band (within any clip it has) and its transform as it was, so
+// every pixel is computed as in one draw over the whole area. Qt's raster engine hands a
+// draw over more rows than about 96 to its GUI thread pool and waits for it; an export's
+// composing threads already draw frames side by side, where that only adds wake-ups and
+// waits behind the other thread's draws. Banded, each draw stays on the calling thread.
+// `draw` sets what it needs of the painter's state (transform, opacity) itself. Only for
+// draws without antialiasing: antialiased edges (a picture turned off the axes, some of a
+// caption's draws) are rasterised from each band's top and may land a level apart.
+inline constexpr int kBandRows = 32;
+void drawInBands(QPainter& painter, const QRect& area, const std::function<void()>& draw);
 
 } // namespace frames

@@ -333,33 +333,37 @@ void FrameComposer::drawStandard(const media::SourceFrames& sources, QImage& tar
     if (standard) {
         // The first layer is on top: draw from the last.
         const auto& layers = standard->layerInstructions();
-        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-            const media::DecodedFrame* frame = sources.frame(layer->trackID());
-            if (!frame)
-                continue;
-            painter.setOpacity(std::clamp(layer->opacityAt(time), 0.0f, 1.0f));
-            painter.setTransform(layer->transformAt(time).toQTransform() * renderTransform_);
-            frames::drawPlaced(painter, frame->image);
-        }
+        frames::drawInBands(painter, target.rect(), [&] {
+            for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+                const media::DecodedFrame* frame = sources.frame(layer->trackID());
+                if (!frame)
+                    continue;
+                painter.setOpacity(std::clamp(layer->opacityAt(time), 0.0f, 1.0f));
+                painter.setTransform(layer->transformAt(time).toQTransform() * renderTransform_);
+                frames::drawPlaced(painter, frame->image);
+            }
+        });
         return;
     }
     // Plain tracks, upright and scaled to fit, the first on top.
-    for (auto it = sources.frames.rbegin(); it != sources.frames.rend(); ++it) {
-        const auto track = composition_->track(it->first);
-        const auto source = track ? media::CompositionFrameReader::sourceTimeAt(*track, time) : std::nullopt;
-        const media::AffineTransform upright = source ? source->first->preferredTransform : media::AffineTransform();
-        const QImage& picture = it->second.image;
-        const QRectF bounds = upright.mapRect(QRectF(QPointF(0, 0), frames::placedSize(picture)));
-        const double scale = std::min(target.width() / bounds.width(), target.height() / bounds.height());
-        const media::AffineTransform place = upright.concatenating(media::AffineTransform::translation(-bounds.x(), -bounds.y()))
-                                                 .concatenating(media::AffineTransform::scale(scale, scale))
-                                                 .concatenating(media::AffineTransform::translation(
-                                                     (target.width() - bounds.width() * scale) / 2,
-                                                     (target.height() - bounds.height() * scale) / 2));
-        painter.setOpacity(1);
-        painter.setTransform(place.toQTransform());
-        frames::drawPlaced(painter, picture);
-    }
+    frames::drawInBands(painter, target.rect(), [&] {
+        for (auto it = sources.frames.rbegin(); it != sources.frames.rend(); ++it) {
+            const auto track = composition_->track(it->first);
+            const auto source = track ? media::CompositionFrameReader::sourceTimeAt(*track, time) : std::nullopt;
+            const media::AffineTransform upright = source ? source->first->preferredTransform : media::AffineTransform();
+            const QImage& picture = it->second.image;
+            const QRectF bounds = upright.mapRect(QRectF(QPointF(0, 0), frames::placedSize(picture)));
+            const double scale = std::min(target.width() / bounds.width(), target.height() / bounds.height());
+            const media::AffineTransform place =
+                upright.concatenating(media::AffineTransform::translation(-bounds.x(), -bounds.y()))
+                    .concatenating(media::AffineTransform::scale(scale, scale))
+                    .concatenating(media::AffineTransform::translation((target.width() - bounds.width() * scale) / 2,
+                                                                       (target.height() - bounds.height() * scale) / 2));
+            painter.setOpacity(1);
+            painter.setTransform(place.toQTransform());
+            frames::drawPlaced(painter, picture);
+        }
+    });
 }
 
 } // namespace mediaexport
