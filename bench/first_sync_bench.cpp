@@ -263,6 +263,24 @@ long long cpuTicks(qint64 pid)
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
 }
 
+// The child's threads running or waiting to run: a thread seen so twice in a row is at
+// work, whether or not the machine gives it a core.
+std::set<QString> runnableThreads(qint64 pid)
+{
+    std::set<QString> runnable;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype state = text.lastIndexOf(')') + 2;
+        if (state > 1 && state < text.size() && text[state] == 'R')
+            runnable.insert(task);
+    }
+    return runnable;
+}
+
 // The processor time of this process's threads other than the main one (the stand-in's
 // server threads, those already gone too), in seconds: the process's less the main
 // thread's, in the kernel's exact account (each thread's clock ticks round a short
@@ -493,15 +511,22 @@ private:
         figures.peakMB = std::max(figures.peakMB, residentMB(app_.processId(), "VmHWM:"));
     }
 
-    // Until the child has taken no processor time for `quiet`, at most `limit`.
+    // Until the child has taken no processor time for `quiet` and no thread of it waits to
+    // run, at most `limit`: on a loaded machine the lowest-priority work (thumbnails) can
+    // wait for seconds without a tick, its memory still held.
     void rest(std::chrono::milliseconds quiet, std::chrono::seconds limit)
     {
         long long lastTicks = -1;
+        std::set<QString> lastWaiting;
         auto lastBusy = std::chrono::steady_clock::now();
         const auto end = lastBusy + limit;
         for (auto now = lastBusy; now - lastBusy < quiet && now < end; now = std::chrono::steady_clock::now()) {
             app_.pump();
-            if (const long long ticks = cpuTicks(app_.processId()); ticks != lastTicks) {
+            std::set<QString> waiting = runnableThreads(app_.processId());
+            const bool stillWaiting = std::any_of(waiting.begin(), waiting.end(),
+                                                  [&](const QString& thread) { return lastWaiting.contains(thread); });
+            lastWaiting = std::move(waiting);
+            if (const long long ticks = cpuTicks(app_.processId()); ticks != lastTicks || stillWaiting) {
                 lastTicks = ticks;
                 lastBusy = now;
             }
