@@ -74,8 +74,8 @@
 // (New Version; the edit's captions turned on at the stand-in) and opened in the editor (its preview, filmstrip, waveform
 // and captions), the last one exported from there, and the editor closed. It prints the
 // resident memory after each step once the process has rested, where it lay once each
-// take's editor had closed, and at rest after the session against before it; --videos
-// must be at least N.
+// take's editor had closed (each as it comes), and at rest after the session against
+// before it; --videos must be at least N.
 //
 // Beside the sync's memory before and 5 s after it, and the copies' before and at rest
 // after them, it prints where that memory lay (`resident_mappings.h`): the main heap, the
@@ -263,6 +263,24 @@ long long cpuTicks(qint64 pid)
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
 }
 
+// The child's threads running or waiting to run: a thread seen so twice in a row is at
+// work, whether or not the machine gives it a core.
+std::set<QString> runnableThreads(qint64 pid)
+{
+    std::set<QString> runnable;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype state = text.lastIndexOf(')') + 2;
+        if (state > 1 && state < text.size() && text[state] == 'R')
+            runnable.insert(task);
+    }
+    return runnable;
+}
+
 // The processor time of this process's threads other than the main one (the stand-in's
 // server threads, those already gone too), in seconds: the process's less the main
 // thread's, in the kernel's exact account (each thread's clock ticks round a short
@@ -344,6 +362,19 @@ int takeSeconds(const QString& kind)
     if (kind == QLatin1String("4k") || kind == QLatin1String("phone4k") || kind == QLatin1String("prores"))
         return 5;
     return kind == QLatin1String("long") ? 60 : kind == QLatin1String("short") ? 2 : 10;
+}
+
+void printTakeMappingsHeader()
+{
+    std::printf("    take by take once its editor closed, 0 before the first (heap, other arenas, stacks, "
+                "other anonymous, mapped files; MB):\n");
+}
+
+void printTakeMappings(std::size_t take, const bench::ResidentMappings& at)
+{
+    std::printf("      %2zu: %5.1f %5.1f (%d) %4.1f (%d) %5.1f %5.1f\n", take, at.heap, at.arenas, at.arenaCount, at.stacks,
+                at.stackCount, at.otherAnonymous, at.allFiles);
+    std::fflush(stdout);
 }
 
 class Run {
@@ -480,15 +511,22 @@ private:
         figures.peakMB = std::max(figures.peakMB, residentMB(app_.processId(), "VmHWM:"));
     }
 
-    // Until the child has taken no processor time for `quiet`, at most `limit`.
+    // Until the child has taken no processor time for `quiet` and no thread of it waits to
+    // run, at most `limit`: on a loaded machine the lowest-priority work (thumbnails) can
+    // wait for seconds without a tick, its memory still held.
     void rest(std::chrono::milliseconds quiet, std::chrono::seconds limit)
     {
         long long lastTicks = -1;
+        std::set<QString> lastWaiting;
         auto lastBusy = std::chrono::steady_clock::now();
         const auto end = lastBusy + limit;
         for (auto now = lastBusy; now - lastBusy < quiet && now < end; now = std::chrono::steady_clock::now()) {
             app_.pump();
-            if (const long long ticks = cpuTicks(app_.processId()); ticks != lastTicks) {
+            std::set<QString> waiting = runnableThreads(app_.processId());
+            const bool stillWaiting = std::any_of(waiting.begin(), waiting.end(),
+                                                  [&](const QString& thread) { return lastWaiting.contains(thread); });
+            lastWaiting = std::move(waiting);
+            if (const long long ticks = cpuTicks(app_.processId()); ticks != lastTicks || stillWaiting) {
                 lastTicks = ticks;
                 lastBusy = now;
             }
@@ -606,13 +644,22 @@ private:
     {
         if (settings_.videos < settings_.copies)
             throw std::runtime_error("--session needs a video for each take");
+        // Each figure printed as it comes: a session of many takes runs for most of an hour.
+        const QByteArray name = executable_.toUtf8();
         const auto step = [&](std::string what) {
             rest(2s, 60s);
-            figures.sessionSteps.emplace_back(std::move(what), residentMB(app_.processId(), "VmRSS:"));
+            const double megabytes = residentMB(app_.processId(), "VmRSS:");
+            std::printf("    %s: %s %.0f MB (%+.0f)\n", name.constData(), what.c_str(), megabytes,
+                        megabytes - figures.beforeCopiesMB);
+            std::fflush(stdout);
+            figures.sessionSteps.emplace_back(std::move(what), megabytes);
         };
         figures.beforeCopiesMB = residentMB(app_.processId(), "VmRSS:");
         figures.beforeCopiesAnonMB = residentMB(app_.processId(), "RssAnon:");
         figures.beforeCopiesMappings = bench::residentMappings(app_.processId());
+        std::printf("    %s: session before %.0f MB\n", name.constData(), figures.beforeCopiesMB);
+        printTakeMappingsHeader();
+        printTakeMappings(0, figures.beforeCopiesMappings);
         std::set<std::string> edits;
         for (const auto& edit : standIn.library.edits())
             edits.insert(edit.id.toStdString());
@@ -694,6 +741,7 @@ private:
             until("the editor to close", [&] { return !shows("editor.topBar.save"); });
             step("take " + number + "'s editor closed");
             figures.sessionTakeMappings.push_back(bench::residentMappings(app_.processId()));
+            printTakeMappings(take + 1, figures.sessionTakeMappings.back());
         }
         measureAtRest(figures);
     }
@@ -965,13 +1013,10 @@ void runCase(const Settings& settings, int keptClips)
                                         : "    where the copies' memory lay, before them and at rest after:\n");
                     bench::printResidentChange(figures.beforeCopiesMappings, figures.copiesAtRestMappings);
                     if (session) {
-                        std::printf("    take by take once its editor closed (heap, other arenas, stacks, other anonymous, "
-                                    "mapped files; MB):\n");
-                        for (std::size_t take = 0; take < figures.sessionTakeMappings.size(); ++take) {
-                            const auto& at = figures.sessionTakeMappings[take];
-                            std::printf("      %2zu: %5.1f %5.1f (%d) %4.1f (%d) %5.1f %5.1f\n", take + 1, at.heap, at.arenas,
-                                        at.arenaCount, at.stacks, at.stackCount, at.otherAnonymous, at.allFiles);
-                        }
+                        printTakeMappingsHeader();
+                        printTakeMappings(0, figures.beforeCopiesMappings);
+                        for (std::size_t take = 0; take < figures.sessionTakeMappings.size(); ++take)
+                            printTakeMappings(take + 1, figures.sessionTakeMappings[take]);
                     }
                 }
                 for (const Launch& launch : run.launches()) {

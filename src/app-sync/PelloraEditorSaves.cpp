@@ -5,6 +5,7 @@
 #include "app-sync/PelloraEditorStore.h"
 #include "app-sync/PelloraEditsStore.h"
 #include "app-sync/PelloraSyncStoreError.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/sql/ValueObservation.h"
 
 namespace AppSync {
@@ -19,6 +20,11 @@ std::optional<PelloraAnsweredSave> PelloraEditorStore::readAnswer(const QString&
     return PelloraAnsweredSave{save->project, save->baseDocumentVersion, save->replacedNewer, save->refusal};
 }
 
+QByteArray PelloraEditorStore::documentDigest(const QByteArray& document)
+{
+    return crypto::sha256(document);
+}
+
 std::int64_t PelloraEditorStore::savedOnVersion(const QString& id, std::int64_t baseDocumentVersion,
                                                const std::optional<QByteArray>& previous, sql::Connection& db)
 {
@@ -27,12 +33,12 @@ std::int64_t PelloraEditorStore::savedOnVersion(const QString& id, std::int64_t 
     // While the previous save waits, or was refused, the service has not moved past its
     // base; a waiting one may have been moved onto the version a save before it became.
     if (const auto save = sql::fetchByKey<PelloraEditProjectSaveRecord>(db, {id}); save && !save->acknowledgedVersion) {
-        if (save->pendingMutationId && save->project == *previous)
+        if (save->pendingMutationId && documentDigest(save->project) == *previous)
             return std::max(baseDocumentVersion, save->baseDocumentVersion);
         return baseDocumentVersion;
     }
     const auto kept = keptDocument(PelloraKeptDocumentKind::editProject, id, db);
-    if (!kept || kept->payload != *previous)
+    if (!kept || documentDigest(kept->payload) != *previous)
         return baseDocumentVersion;
     const auto origin = timelineOrigin(id, db);
     if (!origin || !origin->ownUpTo(origin->baseDocumentVersion, baseDocumentVersion))
@@ -51,7 +57,7 @@ runtime::Task<PelloraTimelineSave> PelloraEditorStore::saveTimeline(QString edit
         if (!edit)
             throw PelloraSyncStoreError(PelloraSyncStoreError::Code::notFound);
         if (edit->state != Schemas::EditState::ready)
-            return PelloraTimelineSave{PelloraTimelineSave::Case::busy, std::move(*edit), baseDocumentVersion};
+            return PelloraTimelineSave{PelloraTimelineSave::Case::busy, std::move(*edit), baseDocumentVersion, {}};
         PelloraEditProjectSaveRecord save;
         save.editId = id;
         save.project = project;
@@ -59,7 +65,8 @@ runtime::Task<PelloraTimelineSave> PelloraEditorStore::saveTimeline(QString edit
         save.cutNumber = cutNumber;
         save.pendingMutationId = QUuid::createUuid();
         sql::save(db, save);
-        return PelloraTimelineSave{PelloraTimelineSave::Case::kept, std::move(*edit), save.baseDocumentVersion};
+        return PelloraTimelineSave{PelloraTimelineSave::Case::kept, std::move(*edit), save.baseDocumentVersion,
+                                   documentDigest(project)};
     });
 }
 

@@ -48,9 +48,10 @@ public:
     // MARK: Saves and answers
 
     // notFound for an edit the library does not have (or has deleted). `previous` is the
-    // document the caller last saved on `baseDocumentVersion`: once the service has taken
-    // exactly it, the library keeps it at the version the service gave it, and the new
-    // save builds on that version, since it was made from that very document.
+    // digest of the document the caller last saved on `baseDocumentVersion` (as the save or
+    // the timeline read handed it out): once the service has taken exactly it, the library
+    // keeps it at the version the service gave it, and the new save builds on that version,
+    // since it was made from that very document.
     runtime::Task<PelloraTimelineSave> saveTimeline(QString editId, QByteArray project, std::int64_t baseDocumentVersion,
                                                     std::int64_t cutNumber,
                                                     std::optional<QByteArray> previous = std::nullopt) const;
@@ -70,6 +71,10 @@ public:
     // Keeps words of clips whose words are ready; others are dropped without an error.
     runtime::Task<void> keepClipWords(ClipWordMap words) const;
     runtime::Task<std::optional<QString>> wordsState(QString clipId) const;
+
+    // What names a document to a later save: its SHA-256. A caller keeps this of each edit
+    // it opened for a whole session, where a long transcript's document is megabytes.
+    static QByteArray documentDigest(const QByteArray& document);
 
     // MARK: Shared reads inside a caller's transaction (ids already lowercased)
 

@@ -39,6 +39,9 @@ struct PelloraEditorTimeline {
     // version this Mac's earlier save became sets both, `acceptedSaveBase` its own base.
     std::optional<std::int64_t> acceptedSaveBase;
     std::optional<std::int64_t> ownSavesSince;
+    // `project`'s digest (PelloraEditorStore::documentDigest), made where it was read: what
+    // a caller keeps to name this document to a later save, in place of its bytes.
+    std::optional<QByteArray> projectDigest;
 
     friend bool operator==(const PelloraEditorTimeline&, const PelloraEditorTimeline&) = default;
 };
@@ -52,6 +55,7 @@ struct PelloraTimelineSave {
     Case kind = Case::kept;
     PelloraAPIContract::Components::Schemas::Edit edit;
     std::int64_t baseDocumentVersion = 0; // what a kept save was recorded on; the given base when busy
+    QByteArray projectDigest;             // a kept save's document's digest; empty when busy
 
     friend bool operator==(const PelloraTimelineSave&, const PelloraTimelineSave&) = default;
 };

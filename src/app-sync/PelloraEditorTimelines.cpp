@@ -58,6 +58,7 @@ runtime::Task<std::optional<PelloraEditorTimeline>> PelloraEditorStore::timeline
 
         if (const auto save = openSave(id, db)) {
             timeline.project = save->project;
+            timeline.projectDigest = documentDigest(save->project);
             timeline.isCurrent = true;
             timeline.referenceOverlays = overlays;
             timeline.baseDocumentVersion = save->baseDocumentVersion;
@@ -77,6 +78,7 @@ runtime::Task<std::optional<PelloraEditorTimeline>> PelloraEditorStore::timeline
         }
         const bool current = reported ? kept->readAtVersion >= *reported : kept->readAtVersion >= 0;
         timeline.project = kept->payload;
+        timeline.projectDigest = documentDigest(kept->payload);
         timeline.isCurrent = current;
         timeline.referenceOverlays = overlays;
         if (current && reported) {

@@ -141,10 +141,10 @@ runtime::Task<Edit> SyncedEditDocuments::document(QString editId)
         edit.referenceOverlays.reset();
     }
     openedCuts_.insert(key, timeline->cutNumber);
-    // The next save follows from these bytes as from a save of this instance: a save an
+    // The next save follows from this document as from a save of this instance: a save an
     // earlier run left waiting may be taken meanwhile, and the next one builds on the
     // version the service gives it.
-    lastSaves_.insert(key, {timeline->baseDocumentVersion, *timeline->project});
+    lastSaves_.insert(key, {timeline->baseDocumentVersion, timeline->projectDigest.value_or(QByteArray())});
     co_return edit;
 }
 
@@ -222,7 +222,7 @@ runtime::Task<EditSaveResult> SyncedEditDocuments::save(QString editId, std::int
     edit.version = outcome.baseDocumentVersion;
     if (outcome.kind == AppSync::PelloraTimelineSave::Case::busy)
         co_return YDAutoEdits::conflictResult(std::move(edit));
-    lastSaves_.insert(key, {outcome.baseDocumentVersion, json});
+    lastSaves_.insert(key, {outcome.baseDocumentVersion, outcome.projectDigest});
     edit.document = EditDocument{std::move(project)};
     co_return YDAutoEdits::savedResult(std::move(edit));
 }

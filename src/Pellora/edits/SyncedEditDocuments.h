@@ -83,8 +83,9 @@ private:
     void rebaseDraftOnAcceptedSave(const QString& editId, const AppSync::PelloraEditorTimeline& timeline);
 
     QHash<QString, std::int64_t> openedCuts_;
-    // The base and the bytes of this instance's last save of each edit: the next save
-    // builds on the version the service gives those bytes.
+    // The base and the digest of this instance's last save of each edit (the document
+    // itself would be kept for the session, megabytes for a long transcript): the next
+    // save builds on the version the service gives that document.
     QHash<QString, std::pair<std::int64_t, QByteArray>> lastSaves_;
     QSet<QString> saidReplaced_;
     QHash<QString, AppSync::PelloraAnsweredSave> saidRefusals_;

@@ -160,6 +160,7 @@ TEST_F(EditorStoreTest, keepingNeverReplacesADocumentReadAtANewerVersion)
     EXPECT_EQ(kept(PelloraKeptDocumentKind::editProject, QStringLiteral("e"))->payload, QByteArray("v4b"));
     const auto timeline = await(store().timeline(QStringLiteral("e")));
     EXPECT_EQ(timeline->project, QByteArray("v4b"));
+    EXPECT_EQ(timeline->projectDigest, PelloraEditorStore::documentDigest("v4b"));
     EXPECT_EQ(timeline->referenceOverlays, overlays);
     EXPECT_EQ(timeline->baseDocumentVersion, 6);
 }
@@ -167,7 +168,10 @@ TEST_F(EditorStoreTest, keepingNeverReplacesADocumentReadAtANewerVersion)
 TEST_F(EditorStoreTest, savesReplaceEachOtherAndWaitForAReadyEdit)
 {
     insert(editRow(QStringLiteral("e")));
-    EXPECT_EQ(await(store().saveTimeline(QStringLiteral("E"), "one", 1, 1)).kind, PelloraTimelineSave::Case::kept);
+    const auto one = await(store().saveTimeline(QStringLiteral("E"), "one", 1, 1));
+    EXPECT_EQ(one.kind, PelloraTimelineSave::Case::kept);
+    EXPECT_EQ(one.projectDigest, PelloraEditorStore::documentDigest("one"));
+    EXPECT_EQ(await(store().timeline(QStringLiteral("e")))->projectDigest, one.projectDigest);
     const auto first = *row<PelloraEditProjectSaveRecord>(QStringLiteral("e"));
     await(store().saveTimeline(QStringLiteral("e"), "two", 2, 3));
     const auto second = *row<PelloraEditProjectSaveRecord>(QStringLiteral("e"));
@@ -230,7 +234,11 @@ TEST_F(EditorStoreTest, aSaveAfterTheServiceTookThePreviousOneBuildsOnTheVersion
                 save.refusal = c.row;
             write([save](sql::Connection& db) { sql::save(db, save); });
         }
-        const auto saved = await(store().saveTimeline(QStringLiteral("E"), "next", 3, 1, c.previous));
+        // The caller names its previous document by digest, as its save handed it out.
+        std::optional<QByteArray> previous;
+        if (c.previous)
+            previous = PelloraEditorStore::documentDigest(*c.previous);
+        const auto saved = await(store().saveTimeline(QStringLiteral("E"), "next", 3, 1, previous));
         EXPECT_EQ(saved.kind, PelloraTimelineSave::Case::kept);
         EXPECT_EQ(saved.baseDocumentVersion, c.base);
         EXPECT_EQ(row<PelloraEditProjectSaveRecord>(QStringLiteral("e"))->baseDocumentVersion, c.base);
