@@ -380,15 +380,18 @@ public:
     // leaving every other chip as it is.
     void indexCaptionLines();
     void takeCaptionChips();
-    void renumberReusableCaptionChips();
-    CaptionRunsMade madeCaptionRuns(std::optional<CaptionRunsMade> before);
+    // `keptBack`, `kept`: how many lines from the front and the back the lines the runs
+    // were made from and those shown hold at the same times.
+    void renumberReusableCaptionChips(std::size_t keptBack);
+    CaptionRunsMade madeCaptionRuns(std::optional<CaptionRunsMade> before, std::pair<std::size_t, std::size_t> kept);
     static bool samePlaceFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
                              const EditorSelection& shownSelection, int dragged,
                              const YDVideoEditModel::CutsDisplayMap& map);
     static bool sameRunsFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
                             const EditorSelection& shownSelection, int dragged,
                             const YDVideoEditModel::CutsDisplayMap& map,
-                            const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines);
+                            const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines,
+                            std::pair<std::size_t, std::size_t> keptAtEnds);
     bool captionChipsAreStale() const;
     void refreshCaptionChips();
     // The project seconds the caption chip of this first line covers.
