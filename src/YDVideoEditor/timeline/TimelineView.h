@@ -411,6 +411,8 @@ public:
     void setChipKeyframes(const std::vector<KeyframeMark>& marks, TimelineChipView& chip, double start, double end);
     void setLayerAccessibility(TimelineChipView& chip, const std::optional<LayerNumber>& entry);
     void refreshAccessibility();
+    // The order a screen reader reads the timeline in, put together again after a refresh.
+    const std::vector<ui::AccessibilityElement*>& readingOrder();
     void setShowsCuts(bool shows, std::vector<YDVideoEditModel::CutFootage> footage);
     // After `selectedCutPiece` changed: redraws only the pieces whose selection changed.
     void refreshCutPieceSelection();
@@ -656,6 +658,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    std::vector<ui::AccessibilityElement*> currentReadingOrder();
     void scrollViewDidScroll(ui::NodeScrollView*) override;
     void scrollViewWillBeginDragging(ui::NodeScrollView*) override;
     void scrollViewDidEndDragging(ui::NodeScrollView*, bool willDecelerate) override;
@@ -716,6 +719,8 @@ private:
     TrimHandleView* trailingHandle_ = nullptr;
     std::unique_ptr<TimelineHoverRing> hoverRing_;
     std::vector<ui::AccessibilityElement*> readingOrder_;
+    bool readingOrderStale_ = true;
+    bool readingOrderProvided_ = false;
     bool relayoutScheduled_ = false;
     // Set through a reload that changed nothing of the clips (reloadChanged): the clip
     // blocks, cut markers and pieces keep their items, frames and pictures.
