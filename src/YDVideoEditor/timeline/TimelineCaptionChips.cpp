@@ -75,13 +75,6 @@ std::pair<std::size_t, std::size_t> sameTimesAtEnds(const YDVideoEditModel::Shar
         true);
 }
 
-// Whether two lists of lines start and end at the same times, line for line.
-bool sameTimes(const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& a,
-               const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& b)
-{
-    return a.size() == b.size() && sameTimesAtEnds(a, b).first == a.size();
-}
-
 } // namespace
 
 bool TimelineView::samePlaceFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
@@ -96,9 +89,12 @@ bool TimelineView::samePlaceFor(const CaptionRunsMade& made, const CaptionChipWi
 bool TimelineView::sameRunsFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
                                const EditorSelection& shownSelection, int dragged,
                                const YDVideoEditModel::CutsDisplayMap& map,
-                               const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines)
+                               const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines,
+                               std::pair<std::size_t, std::size_t> keptAtEnds)
 {
-    return samePlaceFor(made, window, shownSelection, dragged, map) && sameTimes(made.lines, lines);
+    // Line for line at the same times: every line kept from the front.
+    return samePlaceFor(made, window, shownSelection, dragged, map) && made.lines.size() == lines.size() &&
+           keptAtEnds.first == lines.size();
 }
 
 void TimelineView::indexCaptionLines()
@@ -113,7 +109,7 @@ void TimelineView::indexCaptionLines()
 // would each be handed the text and place of a neighbour and the whole row painted again.
 // The chips of the lines after the changed ones, at the same times, take their new
 // numbers instead, so each keeps showing its own line.
-void TimelineView::renumberReusableCaptionChips()
+void TimelineView::renumberReusableCaptionChips(std::size_t keptBack)
 {
     if (!captionRunsMade || captionLines.empty())
         return;
@@ -121,7 +117,7 @@ void TimelineView::renumberReusableCaptionChips()
     const int shift = int(captionLines.size()) - int(before.size());
     if (shift == 0)
         return;
-    const int firstAfter = int(before.size() - sameTimesAtEnds(before, captionLines).second);
+    const int firstAfter = int(before.size() - keptBack);
     std::vector<TimelineChipView*> renumbered;
     for (auto it = reusableChips.begin(); it != reusableChips.end();) {
         const TimelineChipKind kind = (*it)->kind();
@@ -146,7 +142,12 @@ void TimelineView::renumberReusableCaptionChips()
 
 void TimelineView::takeCaptionChips()
 {
-    renumberReusableCaptionChips();
+    // The lines the runs were made from against those shown, walked once: the chips'
+    // renumbering, the test of the runs and their making again all read it.
+    const std::pair<std::size_t, std::size_t> keptAtEnds =
+        captionRunsMade && !captionLines.empty() ? sameTimesAtEnds(captionRunsMade->lines, captionLines)
+                                                 : std::pair<std::size_t, std::size_t>{};
+    renumberReusableCaptionChips(keptAtEnds.second);
     captionRuns.clear();
     const double width = std::max(double(scrollView_->frame().width()), 1.0);
     const double offset = scrollView_->contentOffset().x();
@@ -158,10 +159,10 @@ void TimelineView::takeCaptionChips()
     if (captionLines.empty()) {
         captionRunsMade.reset();
     } else if (!captionRunsMade ||
-               !sameRunsFor(*captionRunsMade, *captionWindow, selection, dragged, cutsMap, captionLines)) {
+               !sameRunsFor(*captionRunsMade, *captionWindow, selection, dragged, cutsMap, captionLines, keptAtEnds)) {
         if (captionRunsMade)
             before = captionRunsMade->lines;
-        captionRunsMade = madeCaptionRuns(std::move(captionRunsMade));
+        captionRunsMade = madeCaptionRuns(std::move(captionRunsMade), keptAtEnds);
     } else {
         // The same times: kept as the lines now shown, so the next check reads only what
         // changes after them, not every line changed since the runs were made.
@@ -192,7 +193,8 @@ void TimelineView::takeCaptionChips()
 // changed until the walk's state is that of a mark past the last one (the runs after it
 // are the same, renumbered): a key typed in a caption changes a line or two of
 // thousands, at any zoom.
-TimelineView::CaptionRunsMade TimelineView::madeCaptionRuns(std::optional<CaptionRunsMade> before)
+TimelineView::CaptionRunsMade TimelineView::madeCaptionRuns(std::optional<CaptionRunsMade> before,
+                                                            std::pair<std::size_t, std::size_t> kept)
 {
     using Run = CaptionRunsMade::Run;
     using Growing = CaptionRunsMade::Growing;
@@ -206,9 +208,7 @@ TimelineView::CaptionRunsMade TimelineView::madeCaptionRuns(std::optional<Captio
     // The lines both hold at the same times, from the front and from the back.
     const bool reuses = before && before->latestEnds.size() == before->lines.size() &&
                         samePlaceFor(*before, window, selection, dragged, cutsMap);
-    const std::pair<std::size_t, std::size_t> kept =
-        reuses ? sameTimesAtEnds(before->lines, captionLines) : std::pair<std::size_t, std::size_t>{};
-    const std::size_t front = kept.first, back = kept.second;
+    const std::size_t front = reuses ? kept.first : 0, back = reuses ? kept.second : 0;
     const int shift = reuses ? count - int(before->lines.size()) : 0;
 
     // The latest ends: those of the lines before and after the changed ones as they
@@ -216,7 +216,7 @@ TimelineView::CaptionRunsMade TimelineView::madeCaptionRuns(std::optional<Captio
     int endsSettle = count;
     if (before && before->latestEnds.size() == before->lines.size()) {
         made.latestEnds = std::move(before->latestEnds);
-        const auto [keptFront, keptBack] = reuses ? kept : sameTimesAtEnds(before->lines, captionLines);
+        const auto [keptFront, keptBack] = kept;
         auto& ends = made.latestEnds;
         const std::size_t oldChanged = ends.size() - keptFront - keptBack;
         const std::size_t newChanged = std::size_t(count) - keptFront - keptBack;

@@ -226,6 +226,27 @@ std::optional<int> TimelineView::takeCount(const YDVideoEditModel::EditClip& cli
 
 void TimelineView::refreshAccessibility()
 {
+    // Put together when a screen reader asks, from what the timeline shows then: every key
+    // typed in a caption reloads the timeline, and walking every clip and chip for an
+    // order nobody reads would cost each key.
+    readingOrderStale_ = true;
+    if (!readingOrderProvided_) {
+        readingOrderProvided_ = true;
+        setAccessibilityElementsProvider([this] { return readingOrder(); });
+    }
+}
+
+const std::vector<ui::AccessibilityElement*>& TimelineView::readingOrder()
+{
+    if (readingOrderStale_) {
+        readingOrder_ = currentReadingOrder();
+        readingOrderStale_ = false;
+    }
+    return readingOrder_;
+}
+
+std::vector<ui::AccessibilityElement*> TimelineView::currentReadingOrder()
+{
     std::vector<ui::AccessibilityElement*> elements{playheadElement()};
     const bool handlesShown = leadingHandle_ && !leadingHandle_->isHidden();
     std::map<int, std::vector<ui::AccessibilityElement*>> piecesBySlot;
@@ -287,8 +308,7 @@ void TimelineView::refreshAccessibility()
         elements.insert(elements.end(), spots.begin(), spots.end());
         elements.insert(elements.end(), chips.begin(), chips.end());
     }
-    readingOrder_ = std::move(elements);
-    setAccessibilityElementsProvider([this] { return readingOrder_; });
+    return elements;
 }
 
 // MARK: View

@@ -380,15 +380,18 @@ public:
     // leaving every other chip as it is.
     void indexCaptionLines();
     void takeCaptionChips();
-    void renumberReusableCaptionChips();
-    CaptionRunsMade madeCaptionRuns(std::optional<CaptionRunsMade> before);
+    // `keptBack`, `kept`: how many lines from the front and the back the lines the runs
+    // were made from and those shown hold at the same times.
+    void renumberReusableCaptionChips(std::size_t keptBack);
+    CaptionRunsMade madeCaptionRuns(std::optional<CaptionRunsMade> before, std::pair<std::size_t, std::size_t> kept);
     static bool samePlaceFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
                              const EditorSelection& shownSelection, int dragged,
                              const YDVideoEditModel::CutsDisplayMap& map);
     static bool sameRunsFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
                             const EditorSelection& shownSelection, int dragged,
                             const YDVideoEditModel::CutsDisplayMap& map,
-                            const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines);
+                            const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines,
+                            std::pair<std::size_t, std::size_t> keptAtEnds);
     bool captionChipsAreStale() const;
     void refreshCaptionChips();
     // The project seconds the caption chip of this first line covers.
@@ -408,6 +411,8 @@ public:
     void setChipKeyframes(const std::vector<KeyframeMark>& marks, TimelineChipView& chip, double start, double end);
     void setLayerAccessibility(TimelineChipView& chip, const std::optional<LayerNumber>& entry);
     void refreshAccessibility();
+    // The order a screen reader reads the timeline in, put together again after a refresh.
+    const std::vector<ui::AccessibilityElement*>& readingOrder();
     void setShowsCuts(bool shows, std::vector<YDVideoEditModel::CutFootage> footage);
     // After `selectedCutPiece` changed: redraws only the pieces whose selection changed.
     void refreshCutPieceSelection();
@@ -653,6 +658,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    std::vector<ui::AccessibilityElement*> currentReadingOrder();
     void scrollViewDidScroll(ui::NodeScrollView*) override;
     void scrollViewWillBeginDragging(ui::NodeScrollView*) override;
     void scrollViewDidEndDragging(ui::NodeScrollView*, bool willDecelerate) override;
@@ -713,6 +719,8 @@ private:
     TrimHandleView* trailingHandle_ = nullptr;
     std::unique_ptr<TimelineHoverRing> hoverRing_;
     std::vector<ui::AccessibilityElement*> readingOrder_;
+    bool readingOrderStale_ = true;
+    bool readingOrderProvided_ = false;
     bool relayoutScheduled_ = false;
     // Set through a reload that changed nothing of the clips (reloadChanged): the clip
     // blocks, cut markers and pieces keep their items, frames and pictures.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <tuple>
 
 namespace YDVideoEditor {
@@ -156,9 +157,25 @@ std::vector<std::tuple<int, int, QString, QRectF, bool>> chipsShown(const Timeli
     return shown;
 }
 
+// What a screen reader reads of the timeline, element by element, in order: label, value,
+// traits and actions.
+std::vector<std::string> readOut(TimelineView& view)
+{
+    std::vector<std::string> read;
+    for (auto* element : view.accessibilityElements()) {
+        QString each = element->accessibilityLabel() + QStringLiteral(" | ") + element->accessibilityValue() +
+                       QStringLiteral(" | %1 |").arg(int(element->accessibilityTraits()));
+        for (const auto& action : element->accessibilityCustomActions())
+            each += QStringLiteral(" ") + action.name;
+        read.push_back(each.toStdString());
+    }
+    return read;
+}
+
 // A reload keeps the chips' runs while the lines' times, the place, the zoom and the
-// selection stay: after each edit the chips are those of a timeline that never saw the
-// edit before, zoomed in (a chip a line) and out (lines sharing chips).
+// selection stay: after each edit the chips, and what a screen reader reads, are those of
+// a timeline that never saw the edit before, zoomed in (a chip a line), out (lines sharing
+// chips) and in lanes.
 TEST(TimelineCaptionChips, ChipsAfterEachEditAreThoseOfAFreshTimeline)
 {
     using Words = std::vector<YDVideoEditModel::EditWord>;
@@ -191,10 +208,11 @@ TEST(TimelineCaptionChips, ChipsAfterEachEditAreThoseOfAFreshTimeline)
         {"another line selected", [](Words&) {}, EditorSelection::caption(6)},
         {"nothing selected", [](Words&) {}, EditorSelection::none()},
     };
-    for (const double zoom : {64.0, 3.0}) {
-        SCOPED_TRACE(zoom);
+    for (const auto& [zoom, layers] : {std::pair{64.0, false}, {3.0, false}, {64.0, true}}) {
+        SCOPED_TRACE(QStringLiteral("zoom %1%2").arg(zoom).arg(layers ? ", in lanes" : "").toStdString());
         ShownTimeline shown(QSize(800, 300));
         auto& view = shown.view;
+        view.showsLayers = layers;
         view.setZoom(zoom);
         auto project = spokenEdit(3);
         view.reload(project, EditorSelection::none());
@@ -208,12 +226,15 @@ TEST(TimelineCaptionChips, ChipsAfterEachEditAreThoseOfAFreshTimeline)
             ui::test::drainAndDelete();
 
             ShownTimeline fresh(QSize(800, 300));
+            fresh.view.showsLayers = layers;
             fresh.view.setZoom(zoom);
             fresh.view.reload(project, step.selection);
             ui::test::drainAndDelete();
             ASSERT_EQ(fresh.view.scrollView()->contentOffset(), view.scrollView()->contentOffset());
             ASSERT_FALSE(captionChips(view).empty());
             EXPECT_EQ(chipsShown(view), chipsShown(fresh.view));
+            // Read after every step, as a screen reader may: never the order of the step before.
+            EXPECT_EQ(readOut(view), readOut(fresh.view));
         }
     }
 }
