@@ -266,7 +266,9 @@ void EditorPreviewView::tick(const ui::FrameTick& frame)
                 timingLog().info("tick {} clock {} lead {} picture {}", steadyMilliseconds(), reading->time.seconds(),
                                  lead, shown->videoOutput()->currentFrame()->time.seconds());
     }
-    overlayClock_.syncFromPlayer();
+    // A clock detached from the player (a test setting its time) keeps what it was set to.
+    if (overlayClock_.isFollowing())
+        overlayClock_.syncFromPlayer();
     // Fades are painted as they run.
     if (hudFade_)
         hud_->setAlpha(hudAlpha());

@@ -312,13 +312,18 @@ TEST_F(ScreenshotFixture, AReplacedCaptionTrackIsLetGoAndTheNewOneShows)
     view.detachOverlayClock();
     view.overlayClock().sync(OverlayClock::ItemReading{1.2, 0});
 
+    view.installOverlayRoot(rest, size);
+    const QImage bare = view.grab().toImage();
+
     auto first = YDVideoEditorCore::CaptionTrack::make(project, size, pictures);
     const std::weak_ptr<YDVideoEditorCore::CaptionTrack> firstLeft = first;
     const auto lines = first->linesAt(1.2);
     ASSERT_EQ(lines.size(), 1u);
     view.installOverlayRoot(rest, size, first);
-    ASSERT_TRUE(runtime::test::runUntil([&] { return first->isKept(lines.front()); }));
-    runtime::test::drainEvents();
+    // A line is kept on the drawing worker before the word that it was drawn reaches the
+    // view: the canvas shows it a turn of the main thread later.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return view.grab().toImage() != bare; }))
+        << "the first track's line never showed";
     const QImage shownFirst = view.grab().toImage();
     first.reset();
 
@@ -326,8 +331,8 @@ TEST_F(ScreenshotFixture, AReplacedCaptionTrackIsLetGoAndTheNewOneShows)
     view.installOverlayRoot(rest, size, second);
     EXPECT_TRUE(runtime::test::runUntil([&] { return firstLeft.expired(); })) << "the replaced track was kept";
     ASSERT_TRUE(runtime::test::runUntil([&] { return second->isKept(lines.front()); }));
-    runtime::test::drainEvents();
-    EXPECT_EQ(view.grab().toImage(), shownFirst);
+    EXPECT_TRUE(runtime::test::runUntil([&] { return view.grab().toImage() == shownFirst; }))
+        << "the new track's line does not show as the first one did";
 }
 
 // Typing a caption in place shows one text: while the field is open over a line, drawn
