@@ -14,6 +14,8 @@ namespace Pellora {
 struct PosterStore::Load {
     runtime::TaskHandle<void> task;
     std::optional<QImage> image;
+    // A kept poster's decode: local work only, so a local read may wait for it.
+    bool kept = false;
 };
 
 namespace {
@@ -127,8 +129,15 @@ runtime::Task<std::optional<QImage>> PosterStore::localPoster(QString clipId)
 {
     if (auto image = cachedPoster(clipId))
         co_return image;
-    const auto generation = folder_.generation();
     auto self = shared_from_this();
+    // A poster just kept is still being decoded off the main thread: wait for that decode
+    // rather than decode its file a second time. A download is never waited for.
+    if (auto running = loading_.value(clipId); running && running->kept) {
+        co_await running->task.value();
+        if (running->image)
+            co_return running->image;
+    }
+    const auto generation = folder_.generation();
     auto image = co_await decodeFile(fileOf(clipId), dependencies_.readers);
     if (image && folder_.isCurrent(generation))
         remember(clipId, *image);
@@ -205,6 +214,7 @@ void PosterStore::keep(const QByteArray& jpeg, const QString& clipId)
     // Until it lands the poster before is not shown, and an ask for it joins this load.
     remember(clipId, QImage());
     auto state = std::make_shared<Load>();
+    state->kept = true;
     loading_.insert(clipId, state);
     std::weak_ptr<PosterStore> weak = weak_from_this();
     state->task = runtime::spawnOnMain([weak, state, clipId, jpeg, readers = dependencies_.readers,

@@ -49,7 +49,8 @@ public:
     virtual runtime::Task<std::optional<QImage>> poster(PelloraAPIContract::Components::Schemas::Clip clip) = 0;
     // The network whenever the clip is neither in memory nor on disk.
     virtual runtime::Task<std::optional<QImage>> poster(QString clipId) = 0;
-    // Memory, then disk; never the network, never a load in flight.
+    // Memory, then disk; never the network, never a download in flight (a poster just
+    // kept is waited for while it decodes).
     virtual runtime::Task<std::optional<QImage>> localPoster(QString clipId) = 0;
 };
 

@@ -295,9 +295,9 @@ TEST_F(PosterStoreTest, MemoryKeepsTheLatestPostersWithinItsBudgetAndTheRestCome
 }
 
 // A kept poster is decoded where files are read, not in the caller's turn. Until it lands
-// the poster before is not shown and an ask for the clip joins that decode (no file read,
-// no link); of two keeps the later wins whichever lands first; one begun before a wipe
-// lands nowhere.
+// the poster before is not shown and an ask for the clip, local or not, joins that decode
+// (no file read, no link); of two keeps the later wins whichever lands first; one begun
+// before a wipe lands nowhere.
 TEST_F(PosterStoreTest, AKeptPosterIsDecodedOffTheCallersTurn)
 {
     auto readers = std::make_shared<HeldReaders>();
@@ -332,6 +332,14 @@ TEST_F(PosterStoreTest, AKeptPosterIsDecodedOffTheCallersTurn)
     land(true); // the later keep's decode lands first
     ASSERT_TRUE(held->cachedPoster(clip(2)));
     EXPECT_GT(qBlue(shownColor(held->cachedPoster(clip(2)))), 0xc0) << "the earlier keep landed over the later";
+
+    // The upload's rows ask for the take's poster as soon as it is kept.
+    held->keep(jpeg(Qt::green), clip(4));
+    auto local = runtime::spawnOnMain([&] { return held->localPoster(clip(4)); });
+    runtime::test::drainEvents(2);
+    EXPECT_EQ(readers->jobs.size(), 1u) << "the local ask decoded the file a second time";
+    readers->runAll();
+    EXPECT_GT(qGreen(shownColor(runtime::test::runUntilDone(local))), 0xc0);
 
     held->keep(jpeg(Qt::red), clip(3));
     runtime::test::drainEvents(2);
