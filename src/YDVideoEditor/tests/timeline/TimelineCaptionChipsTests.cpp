@@ -2,7 +2,9 @@
 // as it scrolls and zooms; short lines at a low zoom sharing one chip; the row standing
 // where no line is near.
 #include "TimelineFixture.h"
+#include "YDVideoEditor/preview-gestures/InlineCaptionLayout.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +237,70 @@ TEST(TimelineCaptionChips, ChipsAfterEachEditAreThoseOfAFreshTimeline)
             EXPECT_EQ(chipsShown(view), chipsShown(fresh.view));
             // Read after every step, as a screen reader may: never the order of the step before.
             EXPECT_EQ(readOut(view), readOut(fresh.view));
+        }
+    }
+}
+
+// Captions retyped in place, three lines in a row (the middle one, the second, the last),
+// each typing as the editor's field does: its own layout of the edit as it stands, then a
+// sentence typed key by key after the line's first word, each space splitting a word and
+// renumbering every later line, the lines handed to the views as the keys make them.
+// After every key the chips, and what a screen reader reads, are those of a fresh
+// timeline over the same edit laid out afresh, zoomed in and out.
+TEST(TimelineCaptionChips, CaptionsRetypedInPlaceOneAfterAnotherShowWhatAFreshTimelineShows)
+{
+    using YDVideoEditModel::EditProject;
+    const QString sentence = QStringLiteral("and then we ");
+    for (const double zoom : {64.0, 3.0}) {
+        SCOPED_TRACE(QStringLiteral("zoom %1").arg(zoom).toStdString());
+        ShownTimeline shown(QSize(800, 300));
+        auto& view = shown.view;
+        view.setZoom(zoom);
+        EditProject project = spokenEdit(3);
+        // In chunks, as the field keeps the words it retypes.
+        for (const QUuid& source : {id(1001), id(1003)})
+            *project.transcripts.mutableWords(source) =
+                YDVideoEditModel::TranscriptWords::inChunks(project.transcripts.value(source).vector());
+        view.reloadChanged(project, EditorSelection::none());
+        ui::test::drainAndDelete();
+        const std::pair<const char*, std::function<int()>> places[] = {
+            {"the middle line", [&] { return int(view.captionLines.size() / 2); }},
+            {"the second line", [] { return 1; }},
+            {"the last line", [&] { return int(view.captionLines.size()) - 1; }}};
+        for (const auto& [where, place] : places) {
+            SCOPED_TRACE(where);
+            const int index = place();
+            const EditProject base = project;
+            const YDVideoEditModel::CaptionLine line = view.captionLines[std::size_t(index)];
+            const EditorSelection selection = EditorSelection::caption(index);
+            view.reloadChanged(base, selection);
+            ui::test::drainAndDelete();
+            const InlineCaptionLayout layout(base, index);
+            QStringList words;
+            for (const auto& word : line.words)
+                words.push_back(word.text);
+            for (qsizetype typed = 1; typed <= sentence.size(); ++typed) {
+                SCOPED_TRACE(sentence.left(typed).toStdString());
+                QStringList text = words;
+                text.insert(1, sentence.left(typed));
+                const auto retyped = YDVideoEditModel::retypedCaptionLine(base, line, text.join(QLatin1Char(' ')));
+                ASSERT_TRUE(layout.typed(retyped, YDVideoEditModel::VideoEditorFeatures::all))
+                    << "the key's lines are laid out about the typed words";
+                project = retyped.project;
+                view.reloadChanged(project, selection);
+                ui::test::drainAndDelete();
+
+                YDVideoEditModel::forgetSharedCaptionLines();
+                ShownTimeline fresh(QSize(800, 300));
+                fresh.view.setZoom(zoom);
+                fresh.view.reload(project, selection);
+                ui::test::drainAndDelete();
+                ASSERT_EQ(fresh.view.captionLines.size(), view.captionLines.size());
+                ASSERT_EQ(fresh.view.scrollView()->contentOffset(), view.scrollView()->contentOffset());
+                ASSERT_FALSE(captionChips(view).empty());
+                EXPECT_EQ(chipsShown(view), chipsShown(fresh.view));
+                EXPECT_EQ(readOut(view), readOut(fresh.view));
+            }
         }
     }
 }

@@ -445,6 +445,20 @@ TEST(ChunkTree, ALazilyMappedListMakesEachChunkOnceWhenFirstRead)
                                parity, true),
               std::make_pair(model.size(), std::size_t(0)));
     EXPECT_EQ(made->load(), before) << "lists of one lineage compare unread";
+    // Against lists of another lineage (laid out apart) what the map keeps is read from
+    // the chunks it makes from, from either end, making none.
+    std::vector<int> apartModel = model;
+    apartModel[15000] += 1;
+    const std::vector<std::pair<const char*, Ints>> apart{{"alike", Ints::inChunks(model)},
+                                                          {"one apart", Ints::inChunks(apartModel)},
+                                                          {"flat", Ints(model)},
+                                                          {"shorter", Ints::inChunks(counted(19000))}};
+    for (const auto& [name, other] : apart) {
+        const auto expected = alikeAtEndsOf(model, other.vector(), [](int x, int y) { return (x - y) % 2 == 0; });
+        EXPECT_EQ(lazy.alikeAtEnds(other, parity, true), expected) << name;
+        EXPECT_EQ(other.alikeAtEnds(lazy, parity, true), expected) << name;
+    }
+    EXPECT_EQ(made->load(), before) << "a comparison of what the map keeps makes no chunk";
 
     expectHolds(lazy, model);
     EXPECT_EQ(made->load(), 20000 - 100) << "each element is made once";

@@ -205,7 +205,9 @@ public:
     // moved the chunks' boundaries.
     // With `lineageAlike`, subtrees of one lineage (one mapped from the other, or both
     // from a third, by mappedKeepingLineage) count as alike unread too: for a `same` that
-    // reads only what every such map keeps.
+    // reads only what every such map keeps. Then a chunk mapped lazily is read as the
+    // elements it is made from, and none is made: a list renumbered after a word near the
+    // start compared with one laid out apart would otherwise make every chunk.
     template <typename Same>
     std::pair<std::size_t, std::size_t> alikeAtEnds(const SharedList& other, Same&& same,
                                                     bool lineageAlike = false) const
@@ -986,11 +988,14 @@ private:
     }
 
     // The elements of a list not yet read from one end: whole subtrees, and the part of a
-    // chunk still unread, the one nearest the end on top.
+    // chunk still unread, the one nearest the end on top. Of their lineage, a chunk mapped
+    // lazily and not yet made is read as the elements it is made from (see
+    // forEachChunkOfLineage), so a walk for what every such map keeps makes no chunk.
     template <bool fromBack>
     class EndWalk {
     public:
-        explicit EndWalk(const SharedList& list)
+        EndWalk(const SharedList& list, bool ofLineage)
+            : ofLineage_(ofLineage)
         {
             if (!list.m_storage)
                 return;
@@ -1010,7 +1015,8 @@ private:
             const Node* node = pieces_.back().node;
             pieces_.pop_back();
             if (node->height == 0) {
-                pieces_.push_back({nullptr, std::span<const T>(asLeaf(*node).items())});
+                const Leaf& leaf = asLeaf(*node);
+                pieces_.push_back({nullptr, std::span<const T>(ofLineage_ ? leaf.itemsOfLineage() : leaf.items())});
                 return;
             }
             const Branch& branch = asBranch(*node);
@@ -1039,6 +1045,7 @@ private:
         }
 
     private:
+        bool ofLineage_;
         std::vector<Piece> pieces_;
     };
 
@@ -1047,7 +1054,7 @@ private:
     std::size_t alikeFrom(const SharedList& other, std::size_t most, Same& same, bool lineageAlike) const
     {
         using Walk = EndWalk<fromBack>;
-        Walk mine(*this), theirs(other);
+        Walk mine(*this, lineageAlike), theirs(other, lineageAlike);
         std::size_t alike = 0;
         while (alike < most) {
             typename Walk::Piece& a = mine.top();
