@@ -244,7 +244,7 @@ TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
     ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-t", "0.1", "-i", "testsrc2=size=360x640:rate=30", "-f", "lavfi", "-i",
                          "sine=frequency=440:duration=4", "-c:v", "libx264", "-c:a", "aac", still}),
               QString());
-    // Bytes of the file zeroed, the index at its end left whole, as a faulty disk or copy
+    // Bytes of the file zeroed, its index at the front left whole, as a faulty disk or copy
     // leaves it: from 30 % to 70 % of its length the copy would hold the picture before
     // over the sound after; a stretch of 1 % is a picture or two, the rest still decodes.
     const auto zeroed = [&](const QString& name, double from, double to) {
