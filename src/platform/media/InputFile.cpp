@@ -322,10 +322,15 @@ bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream,
             continue;
         }
         const int sent = avcodec_send_packet(codec, packet_);
+        const std::int64_t time = packet_->pts;
         av_packet_unref(packet_);
         // A damaged packet is skipped: what lies around it still decodes.
-        if (sent < 0 && sent != AVERROR(EAGAIN) && !isDamagedPacket(sent))
+        if (isDamagedPacket(sent)) {
+            if (time != AV_NOPTS_VALUE)
+                lastDamagedTime_ = time;
+        } else if (sent < 0 && sent != AVERROR(EAGAIN)) {
             fail(sent);
+        }
         return true;
     }
 }

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -106,6 +107,9 @@ public:
     // returns false to leave it out, the next packet going in its place.
     bool sendNextPacket(AVCodecContext* codec, const AVStream* stream,
                         const std::function<bool(const AVPacket&)>& beforeSend = {});
+    // The time of the last packet sendNextPacket skipped as damaged, on the file's
+    // timeline in its stream's time base; AV_NOPTS_VALUE while none with a time was.
+    std::int64_t lastDamagedTime() const { return lastDamagedTime_; }
 
 private:
     InputFile() = default;
@@ -119,6 +123,7 @@ private:
     AVFormatContext* format_ = nullptr;
     const std::atomic<bool>* stop_ = nullptr;
     AVPacket* packet_ = nullptr;
+    std::int64_t lastDamagedTime_ = std::numeric_limits<std::int64_t>::min(); // AV_NOPTS_VALUE
 };
 
 } // namespace media

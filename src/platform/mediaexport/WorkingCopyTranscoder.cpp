@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -242,6 +243,13 @@ public:
     std::vector<Undecoded> takeUndecoded() { return std::exchange(undecodedTimes_, {}); }
     // A picture left out undecoded was one the copy keeps: no more are left out.
     void decodeEveryPicture() { undecoded_.stop(); }
+    // The time in seconds of the last of the take's pictures the decoder refused as
+    // damaged; none while none was.
+    std::optional<double> lastDamagedTime() const
+    {
+        const std::int64_t stamp = file_->lastDamagedTime();
+        return stamp == AV_NOPTS_VALUE ? std::nullopt : std::optional(seconds(stamp, stream->time_base));
+    }
 
     // A picture's time in seconds on the take's timeline, where its sound lies too; a
     // picture without a time comes at the start.
@@ -428,6 +436,7 @@ public:
             }
             if (!read)
                 return std::nullopt;
+            checkNoBreak(t);
             if (leaveOut(t, shows)) {
                 av_frame_unref(decoded_.get());
                 continue;
@@ -478,6 +487,20 @@ public:
     double end = 0;
 
 private:
+    // The service's copy holds the whole take or is no copy: where damaged packets leave
+    // the pictures broken off for longer than kPicturesShortfall, in the middle as at the
+    // end, the take's pictures cannot be read (the copy would show the picture before the
+    // break over the sound after it). A still picture of a take of varying rate shows for
+    // its whole time and breaks nothing; the preview's copy of a take already taken in
+    // keeps what the take plays.
+    void checkNoBreak(double t) const
+    {
+        if (request_.readBy != WorkingCopyReader::service || t - end <= kPicturesShortfall)
+            return;
+        if (const auto damaged = source_.lastDamagedTime(); damaged && *damaged >= end)
+            throw WorkingCopyFailure::unreadableTake("failed: the take's pictures break off before its end");
+    }
+
     // A picture at `t` that shows for `shows` seconds, when the request's keeping does not
     // keep it after the last one kept: that one shows on through it. False: it is kept.
     bool leaveOut(double t, double shows)

@@ -244,6 +244,22 @@ TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
     ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-t", "0.1", "-i", "testsrc2=size=360x640:rate=30", "-f", "lavfi", "-i",
                          "sine=frequency=440:duration=4", "-c:v", "libx264", "-c:a", "aac", still}),
               QString());
+    // Bytes of the file zeroed, its index at the front left whole, as a faulty disk or copy
+    // leaves it: from 30 % to 70 % of its length the copy would hold the picture before
+    // over the sound after; a stretch of 1 % is a picture or two, the rest still decodes.
+    const auto zeroed = [&](const QString& name, double from, double to) {
+        QFile in(good);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        const auto size = static_cast<double>(bytes.size());
+        std::fill(bytes.begin() + qsizetype(size * from), bytes.begin() + qsizetype(size * to), '\0');
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        return path;
+    };
+    const QString zeroedMiddle = zeroed("zeroed-middle.mp4", 0.3, 0.7);
+    const QString zeroedLittle = zeroed("zeroed-little.mp4", 0.5, 0.51);
     struct Case {
         QString source;
         bool copies;
@@ -255,7 +271,9 @@ TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
                                            {cut, false},
                                            {matroska, true},
                                            {matroskaHalf, false},
-                                           {still, true, std::nullopt}}) {
+                                           {still, true, std::nullopt},
+                                           {zeroedMiddle, false},
+                                           {zeroedLittle, true}}) {
         SCOPED_TRACE(c.source.toStdString());
         const QString copy = dir.filePath("copy.mp4");
         const auto write = [&] {
