@@ -517,6 +517,10 @@ void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
                           cursorWidth());
     due.setRight(std::min(due.right(), right));
     painter.setClipRect(due);
+    // The area due is often two or three rectangles (the tail of the line typed in, the
+    // caret, a word wrapped onto the next line): a glyph none of them reaches leaves no
+    // pixel of it changed, however near their bounds.
+    const QRegion dueArea = event->region() & due;
     const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
     painter.setPen(context.palette.text().color());
     const bool caretShows = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
@@ -554,7 +558,7 @@ void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
                 const bool apart = transform.type() <= QTransform::TxScale;
                 std::vector<Piece> pieces;
                 for (const PaintedGlyph& glyph : *glyphs) {
-                    if (!glyph.ink.intersects(due))
+                    if (!glyph.ink.intersects(due) || !dueArea.intersects(glyph.ink.toAlignedRect()))
                         continue;
                     Piece piece{glyphPath(glyph.font, glyph.index).translated(glyph.position), {}, {}};
                     if (piece.fill.isEmpty())
