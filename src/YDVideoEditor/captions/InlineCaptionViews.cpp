@@ -828,8 +828,20 @@ void CaptionWordChip::restyle(const QString& title, QColor text, QColor fill)
 
 QSize CaptionWordChip::sizeHint() const
 {
+    if (measured_ && measured_->title == text() && measured_->font == font())
+        return measured_->size;
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(text()) + 20, metrics.height() + 8);
+    measured_ = Measured{text(), font(), QSize(metrics.horizontalAdvance(text()) + 20, metrics.height() + 8)};
+    return measured_->size;
+}
+
+void CaptionWordChip::changeEvent(QEvent* event)
+{
+    // A font resolved again (another screen's resolution) may measure otherwise while it
+    // compares equal.
+    if (event->type() == QEvent::FontChange)
+        measured_.reset();
+    QPushButton::changeEvent(event);
 }
 
 void CaptionWordChip::paintEvent(QPaintEvent*)
