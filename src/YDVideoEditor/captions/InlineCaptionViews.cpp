@@ -517,6 +517,10 @@ void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
                           cursorWidth());
     due.setRight(std::min(due.right(), right));
     painter.setClipRect(due);
+    // The area due is often two or three rectangles (the tail of the line typed in, the
+    // caret, a word wrapped onto the next line): a glyph none of them reaches leaves no
+    // pixel of it changed, however near their bounds.
+    const QRegion dueArea = event->region() & due;
     const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
     painter.setPen(context.palette.text().color());
     const bool caretShows = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
@@ -554,7 +558,7 @@ void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
                 const bool apart = transform.type() <= QTransform::TxScale;
                 std::vector<Piece> pieces;
                 for (const PaintedGlyph& glyph : *glyphs) {
-                    if (!glyph.ink.intersects(due))
+                    if (!glyph.ink.intersects(due) || !dueArea.intersects(glyph.ink.toAlignedRect()))
                         continue;
                     Piece piece{glyphPath(glyph.font, glyph.index).translated(glyph.position), {}, {}};
                     if (piece.fill.isEmpty())
@@ -824,8 +828,20 @@ void CaptionWordChip::restyle(const QString& title, QColor text, QColor fill)
 
 QSize CaptionWordChip::sizeHint() const
 {
+    if (measured_ && measured_->title == text() && measured_->font == font())
+        return measured_->size;
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(text()) + 20, metrics.height() + 8);
+    measured_ = Measured{text(), font(), QSize(metrics.horizontalAdvance(text()) + 20, metrics.height() + 8)};
+    return measured_->size;
+}
+
+void CaptionWordChip::changeEvent(QEvent* event)
+{
+    // A font resolved again (another screen's resolution) may measure otherwise while it
+    // compares equal.
+    if (event->type() == QEvent::FontChange)
+        measured_.reset();
+    QPushButton::changeEvent(event);
 }
 
 void CaptionWordChip::paintEvent(QPaintEvent*)

@@ -176,9 +176,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QColor text_, fill_;
+    // The size last measured, and the title and font it was measured for: the row asks
+    // every chip for its size each time it is laid out (a key that adds a word).
+    struct Measured {
+        QString title;
+        QFont font;
+        QSize size;
+    };
+    mutable std::optional<Measured> measured_;
 };
 
 class CaptionWordStrip : public QWidget {

@@ -158,14 +158,15 @@ bool PreviewPipeline::overlaysMatch(const EditProject& a, const EditProject& b)
 
 std::optional<bool> PreviewPipeline::overlaysMatchWithoutWords(const EditProject& a, const EditProject& b)
 {
-    if (!(compositedItems(a, false) == compositedItems(b, false) && a.captions == b.captions && a.aspect == b.aspect
-          && YDVideoEditModel::timeline(a).duration == YDVideoEditModel::timeline(b).duration))
-        return false;
     // Other words (a retype, a word's style) show other captions: the overlays follow
-    // without the words laid out twice to find it. The same words under other clips or
-    // sound may still fall where they did.
+    // without the words laid out twice to find it. Asked first: each key typed in a
+    // caption is such a change, and the items and timelines compared below cost far more.
     if (!a.transcripts.sharesStorageWith(b.transcripts))
         return false;
+    if (!(a.captions == b.captions && a.aspect == b.aspect && compositedItems(a, false) == compositedItems(b, false)
+          && YDVideoEditModel::timeline(a).duration == YDVideoEditModel::timeline(b).duration))
+        return false;
+    // The same words under other clips or sound may still fall where they did.
     if (a.clips == b.clips && a.audio == b.audio && a.captionsFollowClips == b.captionsFollowClips)
         return true;
     return std::nullopt;

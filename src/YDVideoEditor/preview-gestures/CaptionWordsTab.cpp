@@ -122,6 +122,8 @@ struct WordChipWord {
     std::shared_ptr<const std::vector<TimelineWord>> lineWords;
     std::function<void()> afterChange;
     CaptionEditing::WordChipTaps taps = CaptionEditing::WordChipTaps::toMenu;
+    // Whether the chip shows the word hidden (its "hiddenWord" property).
+    bool hidden = false;
 };
 
 } // namespace
@@ -141,14 +143,14 @@ QWidget* CaptionEditing::makeWordChip(const TimelineWord& word, int indexInLine,
     const QColor fill = isSuper ? colors.accent.withAlphaComponent(0.35).qColor() : colors.raised.qColor();
     const QString name = word.text + QStringLiteral(", caption ") + QString::number(lineIndex + 1);
     auto* chip = dynamic_cast<CaptionWordChip*>(reuse);
-    const bool connected = chip && std::any_cast<WordChipWord>(&chip->madeFor);
+    WordChipWord* made = chip ? std::any_cast<WordChipWord>(&chip->madeFor) : nullptr;
     if (chip) {
         // Kept in its place (a key retypes the word it shows): only its look and the word
         // its press acts on are this word's now.
         chip->restyle(title, text, fill);
         if (chip->accessibleName() != name)
             chip->setAccessibleName(name);
-        if (chip->property("hiddenWord").toBool() != hidden)
+        if (made ? made->hidden != hidden : chip->property("hiddenWord").toBool() != hidden)
             chip->setProperty("hiddenWord", hidden);
     } else {
         chip = new CaptionWordChip(title, text, fill);
@@ -156,9 +158,14 @@ QWidget* CaptionEditing::makeWordChip(const TimelineWord& word, int indexInLine,
         chip->setAccessibleName(name);
         chip->setProperty("hiddenWord", hidden);
     }
-    chip->madeFor = WordChipWord{word, indexInLine, std::move(lineWords), std::move(afterChange), taps};
-    if (connected)
+    WordChipWord given{word, indexInLine, std::move(lineWords), std::move(afterChange), taps, hidden};
+    // In place where the chip was made here before: a strip's chips are all given their
+    // words again at each key.
+    if (made) {
+        *made = std::move(given);
         return chip;
+    }
+    chip->madeFor = std::move(given);
     // The menu is built when the chip is pressed: a tab lists hundreds of words.
     QObject::disconnect(chip, &QPushButton::clicked, nullptr, nullptr);
     const std::weak_ptr<CaptionEditing> weak = weak_from_this();

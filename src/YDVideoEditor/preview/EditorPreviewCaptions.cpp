@@ -157,7 +157,7 @@ void EditorPreviewView::layoutInlineCaption()
         return;
     QRectF united;
     for (int index : inlineCaptions_)
-        if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index)))
+        if (auto layer = overlayLayer(QStringLiteral("caption-") + QString::number(index)))
             united = united.united(layer->frame);
     const QRectF cf = canvas_->frame();
     const double scale = renderSize_.width() > 0 ? cf.width() / renderSize_.width() : 1;

@@ -78,13 +78,20 @@ void EditorToolbar::setUp()
     stripView_ = new EditorStripView(theme_, this);
     stripView_->setUp();
     stripView_->hide();
+    // Subscribed once: every change of the store hands over a new action, which only
+    // replaces the one this calls. A copy runs, so an action that hands over the next one
+    // (Done clears the selection, and the store's change shows the tools again) lives on.
+    back_.setHandler([this] {
+        if (const std::function<void()> action = backAction_)
+            action();
+    });
     setBackAction({});
 }
 
 void EditorToolbar::setBackAction(std::function<void()> action)
 {
-    back_.setHandler(std::move(action));
-    const bool hasBack = bool(back_.handler());
+    backAction_ = std::move(action);
+    const bool hasBack = bool(backAction_);
     backButton_->setVisible(hasBack && style_ == Style::bar);
     divider_->setVisible(hasBack && style_ == Style::bar);
     // Every change of the store hands over a new action: only gaining or losing one moves
@@ -119,9 +126,9 @@ void EditorToolbar::setStyle(Style style)
     if (strip_) {
         EditorStrip strip = *strip_;
         strip_.reset();
-        showStrip(std::move(strip), back_.handler());
+        showStrip(std::move(strip), backAction_);
     } else {
-        showTools(shownTools_, back_.handler());
+        showTools(shownTools_, backAction_);
     }
     setNeedsLayout();
 }
@@ -246,7 +253,7 @@ void EditorToolbar::layoutGrid(const std::vector<EditorTool>& tools, bool rebuil
     divider_->hide();
     scrollView_->hide();
     stripView_->hide();
-    if (!rebuild && !strip_ && gridShowsBack_ == bool(back_.handler()) && gridButtons_.size() == tools.size()) {
+    if (!rebuild && !strip_ && gridShowsBack_ == bool(backAction_) && gridButtons_.size() == tools.size()) {
         bool restyled = false;
         for (std::size_t i = 0; i < tools.size(); ++i) {
             if (unchanged && unchanged(i))
@@ -265,9 +272,9 @@ void EditorToolbar::layoutGrid(const std::vector<EditorTool>& tools, bool rebuil
         return;
     }
     clearGrid();
-    gridShowsBack_ = bool(back_.handler());
+    gridShowsBack_ = bool(backAction_);
     std::vector<QWidget*> cells;
-    if (back_.handler())
+    if (backAction_)
         cells.push_back(makeDoneCell());
     for (const auto& tool : tools) {
         EditorButton* cell = makeToolButton(tool.id);
@@ -477,7 +484,7 @@ void EditorToolbar::layoutSubviews()
     ui::setFrame(backButton_, back);
     const QRectF divider(back.right() + 8, back.center().y() - 15, 1, 30);
     ui::setFrame(divider_, divider);
-    const double scrollLeading = back_.handler() ? divider.right() + 2 : 0;
+    const double scrollLeading = backAction_ ? divider.right() + 2 : 0;
     ui::setFrame(scrollView_, QRectF(scrollLeading, 8, std::max(0.0, width - scrollLeading), toolbarStripHeight));
     ui::setFrame(stripView_, QRectF(divider.right() + 8, 8, std::max(0.0, width - 12 - divider.right() - 8), toolbarStripHeight));
     layoutRow();

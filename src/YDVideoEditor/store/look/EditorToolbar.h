@@ -107,8 +107,9 @@ private:
     std::optional<EditorStrip> strip_;
     EditorButton* backButton_;
     ui::View* divider_;
-    // What Done does; Done shows only while it has a handler.
+    // What Done does; Done shows only while it has an action.
     ui::ValueOut<void> back_;
+    std::function<void()> backAction_;
     std::optional<bool> laidOutBack_; // whether the last layout asked for had a back action
     std::vector<QString> currentIDs_;
     std::map<QString, EditorTool> tools_;

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 
@@ -727,6 +728,35 @@ TEST(InlineCaptionViewsTest, TheFieldNeverShowsBelowTwelvePointsAndOutlinesAsThe
     EXPECT_EQ(strip.words().size(), 1u) << "replaced, never appended";
     strip.setWords({});
     EXPECT_TRUE(strip.words().empty());
+}
+
+// A chip kept through the keys measures as a chip made afresh with its title and font,
+// whatever it measured before.
+TEST(InlineCaptionViewsTest, AKeptChipMeasuresAsAFreshChip)
+{
+    CaptionWordChip chip(QStringLiteral("wo"), Qt::white, Qt::black);
+    chip.setFont(QFont(QStringLiteral("Sans"), 14));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a letter", [&] { chip.restyle(QStringLiteral("wor"), Qt::white, Qt::black); }},
+        {"a wide letter", [&] { chip.restyle(QStringLiteral("worW"), Qt::white, Qt::black); }},
+        {"a letter taken back", [&] { chip.restyle(QStringLiteral("wor"), Qt::white, Qt::black); }},
+        {"another colour, the same title", [&] { chip.restyle(QStringLiteral("wor"), Qt::gray, Qt::black); }},
+        {"a larger font", [&] { chip.setFont(QFont(QStringLiteral("Sans"), 30)); }},
+        {"a bold font", [&] { chip.setFont(QFont(QStringLiteral("Sans"), 30, QFont::Bold)); }},
+        {"a title set as a button's", [&] { chip.setText(QStringLiteral("woman")); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        (void)chip.sizeHint();
+        step.change();
+        CaptionWordChip fresh(chip.text(), Qt::white, Qt::black);
+        fresh.setFont(chip.font());
+        EXPECT_EQ(chip.sizeHint(), fresh.sizeHint());
+    }
 }
 
 // The field's size, at any width asked: as wide as the text wrapped at its words

@@ -375,6 +375,27 @@ TEST(EditorStripViewTest, AnActionMayReplaceItsOwnButtonOrDeleteTheStrip)
     EXPECT_EQ(ran, (QStringList{"stop", "retry"}));
 }
 
+TEST_F(ToolbarFixture, DoneRunsTheLatestActionOnceEvenOneThatHandsOverTheNext)
+{
+    // Each change of the store shows the tools again with a new action; Done's press
+    // clears the selection, whose change hands over the next action while the first runs.
+    std::vector<QString> ran;
+    for (int i = 0; i < 3; ++i)
+        toolbar->showTools(tools(2), [&ran, i] { ran.push_back(QStringLiteral("stale %1").arg(i)); });
+    toolbar->showTools(tools(2), [&] {
+        ran.push_back(QStringLiteral("first"));
+        toolbar->showTools(tools(2), [&] { ran.push_back(QStringLiteral("next")); });
+    });
+    for (int press = 0; press < 2; ++press)
+        toolbar->backButton()->sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("next")}));
+    toolbar->showTools(tools(2), {});
+    layOut();
+    EXPECT_TRUE(toolbar->backButton()->isHidden());
+    toolbar->backButton()->sendActions(ui::ControlEvent::primaryActionTriggered);
+    EXPECT_EQ(ran.size(), 2u) << "no action, nothing runs";
+}
+
 TEST_F(ToolbarFixture, DoneMayDeleteTheToolbar)
 {
     for (EditorToolbar::Style style : {EditorToolbar::Style::bar, EditorToolbar::Style::grid}) {
