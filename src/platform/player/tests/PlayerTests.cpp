@@ -49,6 +49,14 @@ protected:
         media::testing::writeTestMedia(path("wide.mp4"), {.width = 320, .height = 180, .frameCount = 90,
                                                           .frameNumberBars = true, .h264 = true, .maxBFrames = 2,
                                                           .gopSize = 30});
+        // 3 s of numbered pictures at 60 fps, HEVC with reordered pictures, a key frame
+        // each second.
+        media::testing::writeTestMedia(path("sixty.mp4"), {.frameCount = 180,
+                                                           .frameRate = 60,
+                                                           .frameNumberBars = true,
+                                                           .maxBFrames = 2,
+                                                           .hevc = true,
+                                                           .gopSize = 60});
     }
     static void TearDownTestSuite()
     {
@@ -809,12 +817,6 @@ TEST_F(PlayerTest, ASourceSlowerToDecodeThanItPlaysDecodesFewerBeforeItFallsFarB
 // picture nothing refers to stood the odd ones in for the even ones after them.
 TEST_F(PlayerTest, ATakeFasterThanItIsDrawnLeavesOutUndrawnPicturesFirstKeepingEveryDrawnOne)
 {
-    media::testing::writeTestMedia(path("sixty.mp4"), {.frameCount = 180,
-                                                       .frameRate = 60,
-                                                       .frameNumberBars = true,
-                                                       .maxBFrames = 2,
-                                                       .hevc = true,
-                                                       .gopSize = 60});
     const auto item = drawnAt30(path("sixty.mp4"), seconds(3));
 
     std::vector<int> standIns;
@@ -842,13 +844,6 @@ TEST_F(PlayerTest, ATakeFasterThanItIsDrawnLeavesOutUndrawnPicturesFirstKeepingE
 // there every undrawn picture would be taken for drawn and the drawn ones left out.
 TEST_F(PlayerTest, ATakeFasterThanItIsDrawnDecodesOnlyThePicturesItShowsOrRefersTo)
 {
-    media::testing::writeTestMedia(path("sixty.mp4"), {.frameCount = 180,
-                                                       .frameRate = 60,
-                                                       .frameNumberBars = true,
-                                                       .maxBFrames = 2,
-                                                       .hevc = true,
-                                                       .gopSize = 60});
-    const MediaTime sixtieth(1, 60);
     struct Case {
         const char* name;
         // Source picture 120 on from this many sixtieths of a second; none: the whole take.
