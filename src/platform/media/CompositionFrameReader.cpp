@@ -388,6 +388,30 @@ std::optional<CompositionFrameReader::CutLeft> CompositionFrameReader::leftToNex
     return result;
 }
 
+MediaTime CompositionFrameReader::firstDrawnIn(const CompositionTrack& track, const CutAhead& cut,
+                                               const MediaTime& time) const
+{
+    const MediaTime start = cut.segment->timeMapping.target.start;
+    if (!drawnEvery_.isNumeric() || !time.isNumeric() || start <= time)
+        return cut.sourceTime;
+    // The drawn times go on from `time` a step apart: the first at or after the cut,
+    // exactly (whole steps).
+    const MediaTime gap = start - time;
+    const __int128 numerator = static_cast<__int128>(gap.value()) * drawnEvery_.timescale();
+    const __int128 denominator = static_cast<__int128>(gap.timescale()) * drawnEvery_.value();
+    if (denominator <= 0)
+        return cut.sourceTime;
+    const __int128 steps = (numerator + denominator - 1) / denominator;
+    const __int128 value = steps * drawnEvery_.value();
+    if (value > std::numeric_limits<std::int64_t>::max())
+        return cut.sourceTime;
+    const MediaTime drawn = time + MediaTime(static_cast<std::int64_t>(value), drawnEvery_.timescale());
+    if (segmentAt(track, drawn) != cut.segment)
+        return cut.sourceTime;
+    const auto source = sourceTimeAt(track, drawn);
+    return source && source->first == cut.source ? source->second : cut.sourceTime;
+}
+
 bool CompositionFrameReader::prepareNextCut(const MediaTime& time, const MediaTime& ahead)
 {
     if (cancelled_.load())
@@ -435,7 +459,7 @@ bool CompositionFrameReader::prepareNextCut(const MediaTime& time, const MediaTi
             readied_[id] = Readied{chosen, cut};
         }
         chosen->reader->setDrawnEvery(drawnStepIn(next->segment));
-        working = !chosen->reader->prepare(next->sourceTime) || working;
+        working = !chosen->reader->prepare(firstDrawnIn(*track, *next, time)) || working;
     }
     return working;
 }

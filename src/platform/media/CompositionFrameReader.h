@@ -165,6 +165,11 @@ private:
     };
     std::optional<CutAhead> cutAhead(const CompositionTrack& track, const MediaTime& time,
                                      const MediaTime& ahead) const;
+    // Where in its source the cut's first drawn time reads, the drawn times going on from
+    // `time` (setDecodingFewer's `drawnEvery`): readying the cut from its own start would
+    // take the drawn times from there, and leave out a picture a drawn time off that
+    // start shows. The cut's start when no times are drawn.
+    MediaTime firstDrawnIn(const CompositionTrack& track, const CutAhead& cut, const MediaTime& time) const;
     // The track's reader of `source` that reaches `sourceTime` soonest (the one readied for
     // a cut once `time` is in it, else the one used last), opened when there is none.
     VideoTrackReader& readerFor(TrackID trackID, const AssetTrackPtr& source, const MediaTime& sourceTime,

@@ -265,6 +265,11 @@ struct VideoTrackReader::State {
     bool droppingBackward = false;
     std::optional<double> drawnEvery;
     double drawnFrom = 0;
+    // The pictures left out as undrawn since the seek, oldest first (the last few): a
+    // time that another drawn step reads (another cut of the source, a seek between the
+    // drawn times) may fall on one, and the picture before it must not answer for it.
+    std::deque<std::int64_t> undrawnLeftOut;
+    static constexpr std::size_t kUndrawnLeftOutKept = 64;
     // How far a key frame past the stream's first was seen to show after its decoding
     // time, in ticks; none before one is read.
     std::optional<std::int64_t> keyLead;
@@ -512,6 +517,7 @@ struct VideoTrackReader::State {
             if (!sentLatest || packet.pts > *sentLatest)
                 sentLatest = packet.pts;
         }
+        const bool undrawn = !skip && fewer && drawnEvery && !shownAtADrawnTime(packet);
         const bool leaving = skip || (fewer && !shownAtADrawnTime(packet));
         codec->skip_frame = leaving ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         // A picture left out that shows after a frame whose end is still open may be the
@@ -528,6 +534,11 @@ struct VideoTrackReader::State {
         // either side of it are then decoded one after the other instead of together.
         if (leaving && nal::onlyUnreferencedSlices(packet, nalUnits)) {
             ++leftOut;
+            if (undrawn && packet.pts != AV_NOPTS_VALUE) {
+                undrawnLeftOut.push_back(packet.pts);
+                if (undrawnLeftOut.size() > kUndrawnLeftOutKept)
+                    undrawnLeftOut.pop_front();
+            }
             return false;
         }
         return true;
@@ -627,6 +638,7 @@ struct VideoTrackReader::State {
             entry.endOpen = false;
         ++seeks;
         droppingBackward = false;
+        undrawnLeftOut.clear();
         preparedSeek.reset();
         pictureCharged = false;
         avcodec_flush_buffers(codec.get());
@@ -955,6 +967,15 @@ struct VideoTrackReader::State {
                 nextIsFirst = false;
                 continue;
             }
+            // The time's own picture was left out as undrawn (the drawn times read now
+            // are others): decoded again from the key frame before it, the drawn times
+            // now those read.
+            if (pending.size() >= 2 && undrawnLeftOutAfter(pending.front().pts, movedBy(ticks, 1))) {
+                if (attempt >= std::size(kSeekBackoffs) + 1)
+                    return deliverFront(form);
+                seekAt(ticks, 0);
+                continue;
+            }
             return deliverFront(form);
         }
     }
@@ -1136,6 +1157,18 @@ struct VideoTrackReader::State {
         seekTo(ticks - back);
     }
 
+    // The first picture left out as undrawn that shows after `from`, before `to` (none:
+    // any time after).
+    std::optional<std::int64_t> undrawnLeftOutAfter(std::int64_t from, std::optional<std::int64_t> to) const
+    {
+        std::optional<std::int64_t> first;
+        for (const std::int64_t pts : undrawnLeftOut) {
+            if (pts > from && (!to || pts < *to) && (!first || pts < *first))
+                first = pts;
+        }
+        return first;
+    }
+
     // `endOpen`: the front is handed out before the frame after it is decoded.
     DecodedFrame deliverFront(PictureForm form, bool endOpen = false)
     {
@@ -1151,6 +1184,12 @@ struct VideoTrackReader::State {
             entry.end = movedBy(front.pts, 1);
             entry.endOpen = true;
         }
+        // A picture left out as undrawn before the next one decoded ends it: it answers
+        // only its own times. (The stream's last picture decoded still answers every
+        // time after it.)
+        if (entry.end && !entry.endOpen)
+            if (const auto leftOutAfter = undrawnLeftOutAfter(front.pts, entry.end))
+                entry.end = *leftOutAfter;
         entry.frame.decoded = std::shared_ptr<const AVFrame>(front.frame.release(), FrameDeleter());
         if (form == PictureForm::image)
             entry.frame.image = convert(*entry.frame.decoded, &entry.converted);

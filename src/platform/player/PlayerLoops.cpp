@@ -76,6 +76,18 @@ void Player::Core::videoLoop()
     // take drawn at 30 loses no picture the user would see); every one (behind even so).
     enum class Fewer { none, undrawn, unreferenced };
     Fewer fewer = Fewer::none;
+    // The least this run leaves out: the undrawn pictures when its drawn times lie whole
+    // frames from zero and the source has pictures between them (they change nothing on
+    // screen, and a 60 fps take drawn at 30 would otherwise decode twice the pictures it
+    // shows); none otherwise.
+    Fewer least = Fewer::none;
+    // Since the reader last decoded every picture, it has left out only the undrawn
+    // pictures of drawn times `undrawnStep` apart, whole frames from zero: its pictures
+    // are then each the own of every such time, and a run on those times goes on with
+    // them. Anything it left out beyond (a skip ahead, every picture nothing refers to)
+    // may stand for a drawn picture.
+    bool onlyUndrawnOnTheGrid = false;
+    media::MediaTime undrawnStep = media::MediaTime::invalid();
     // Where drawing last went on at the clock after falling behind, in this run.
     media::MediaTime lastCatchUp = media::MediaTime::invalid();
     // Readying a cut ahead failed in this run: it is left to the reads.
@@ -183,6 +195,7 @@ void Player::Core::videoLoop()
         } else {
             fewer = Fewer::unreferenced;
             reader->setDecodingFewer(true);
+            onlyUndrawnOnTheGrid = false;
         }
         forgetCosts();
         decodingAgain = false;
@@ -247,6 +260,8 @@ void Player::Core::videoLoop()
                 reader.reset();
                 composer.reset();
                 failed = false;
+                fewer = Fewer::none;
+                onlyUndrawnOnTheGrid = false;
                 readyingStep.reset();
                 readyingPace.clear();
                 composition = job.composition;
@@ -312,16 +327,37 @@ void Player::Core::videoLoop()
             cheapAgainAfter = kCheapAgainPictures;
             decodingAgain = false;
             undrawnToSpare = reader && reader->hasPicturesBetween(frameDuration);
-            // Each run draws every picture again until it falls behind.
-            if (fewer != Fewer::none && reader)
-                reader->setDecodingFewer(false);
-            fewer = Fewer::none;
+            const bool tolerant =
+                job.seek && (job.before > media::MediaTime::zero() || job.after > media::MediaTime::zero());
+            const auto frameTime = start < end ? start : media::MediaTime::maximum(end - frameDuration, {0, 1});
+            // A play goes on from the frame grid; a seek or a redraw at a time on it (a
+            // paused picture a play drew) reads there and a frame apart after.
+            const bool onTheGrid = job.seek || job.redraw
+                                       ? !tolerant && frameStartAtOrBefore(frameTime, frameDuration) == frameTime
+                                       : true;
+            // Each run draws every picture again until it falls behind, but for the
+            // undrawn ones when it reads on the frame grid: a run there keeps what the
+            // reader holds if it left out nothing else, since anything else it left out
+            // may stand for a picture this run draws.
+            const bool undrawnOut = reader && undrawnToSpare && onTheGrid;
+            const bool keepsWhatIsLeftOut = undrawnOut && fewer == Fewer::undrawn && onlyUndrawnOnTheGrid
+                                            && undrawnStep == frameDuration;
+            if (!keepsWhatIsLeftOut) {
+                if (fewer != Fewer::none && reader)
+                    reader->setDecodingFewer(false);
+                fewer = Fewer::none;
+                onlyUndrawnOnTheGrid = false;
+                if (undrawnOut) {
+                    reader->setDecodingFewer(true, frameDuration);
+                    fewer = Fewer::undrawn;
+                    onlyUndrawnOnTheGrid = true;
+                    undrawnStep = frameDuration;
+                }
+            }
+            least = fewer;
             bool drawn = true;
             bool composed = false;
             if (job.seek || job.redraw) {
-                const bool tolerant =
-                    job.seek && (job.before > media::MediaTime::zero() || job.after > media::MediaTime::zero());
-                const auto frameTime = start < end ? start : media::MediaTime::maximum(end - frameDuration, {0, 1});
                 auto frame = end > media::MediaTime::zero()
                                  ? compose(frameTime, tolerant ? std::optional(Window{job.before, job.after})
                                                                : std::nullopt)
@@ -549,7 +585,7 @@ void Player::Core::videoLoop()
         // weighed at the cost of those decoded, which leans toward leaving out; a cut
         // still to ready may need every moment left out (a take in long groups of
         // pictures, cut deep into one), which a look back does not see.
-        if (fewer != Fewer::none && fewer == fewerBefore && frame) {
+        if (fewer != least && fewer == fewerBefore && frame) {
             composedLeavingOut.push_back({.cost = std::chrono::duration<double>(clock->now() - workStart - waited).count(),
                                           .decoded = std::max<std::int64_t>(reader->decodedFrameCount() - decodedBefore, 0),
                                           .leftOut = std::max<std::int64_t>(reader->leftOutPacketCount() - leftOutBefore, 0),

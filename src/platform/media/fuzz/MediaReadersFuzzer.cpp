@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            {.cachedFrames = 2, .threads = 1, .outputSize = QSize(32, 32)});
             // Forward, back across a key frame, and past the end; as decoded pictures
             // and as images, a cached frame converted late.
-            // Then on with only the pictures others refer to, and back to all of them;
+            // Then on with only the pictures others refer to, at drawn times and between
+            // them, and back to all of them;
             // then a time readied before it is read.
             int ask = 0;
             const auto read = [&](const media::MediaTime& time) {
@@ -66,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             read(media::MediaTime(1, 5));
             reader.setDrawnEvery(media::MediaTime(1, 30));
             read(media::MediaTime(2, 5));
+            // Between those drawn times, as another cut's are: just ahead, then just behind.
+            read(media::MediaTime(2, 5) + media::MediaTime(1, 20));
+            read(media::MediaTime(2, 5) + media::MediaTime(1, 60));
             reader.setDecodingFewer(false);
             read(media::MediaTime(3, 10));
             // Readied a step at a time ahead of the read, as a player readies a cut.

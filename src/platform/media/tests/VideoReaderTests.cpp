@@ -424,6 +424,28 @@ TEST_F(VideoReaderTest, decodingFewerAtDrawnTimesKeepsEveryDrawnPictureAndLeaves
             EXPECT_GT(drawn.leftOutPacketCount(), 0);
             EXPECT_GT(standingIn, 0);
             EXPECT_GT(every.leftOutPacketCount(), drawn.leftOutPacketCount());
+            // Then asked at the time of a picture between the drawn ones (another cut's
+            // drawn times, a seek between them), just behind the last drawn time read or
+            // just ahead of it: its own picture, not the one before, which stood in for
+            // it where it was left out.
+            for (int picture = own(20) + 1; picture < own(30); ++picture) {
+                bool between = true;
+                for (int n = 0; n <= 30; ++n)
+                    between = between && own(n) != picture;
+                if (!between)
+                    continue;
+                for (const bool behind : {true, false}) {
+                    VideoTrackReader reader(*track, {.threads = threads});
+                    reader.setDecodingFewer(true);
+                    reader.setDrawnEvery(frames30(1));
+                    for (int n = 0; behind ? own(n) <= picture : own(n + 1) <= picture; ++n)
+                        ASSERT_TRUE(reader.frameAt(frames30(n)));
+                    const auto asked = reader.frameAt(MediaTime(picture, c.rate));
+                    ASSERT_TRUE(asked);
+                    EXPECT_EQ(readFrameNumber(asked->image), picture) << (behind ? "behind" : "ahead");
+                    EXPECT_EQ(asked->presentationTime, MediaTime(picture, c.rate));
+                }
+            }
         }
     }
 }

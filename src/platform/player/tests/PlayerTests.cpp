@@ -49,6 +49,14 @@ protected:
         media::testing::writeTestMedia(path("wide.mp4"), {.width = 320, .height = 180, .frameCount = 90,
                                                           .frameNumberBars = true, .h264 = true, .maxBFrames = 2,
                                                           .gopSize = 30});
+        // 3 s of numbered pictures at 60 fps, HEVC with reordered pictures, a key frame
+        // each second.
+        media::testing::writeTestMedia(path("sixty.mp4"), {.frameCount = 180,
+                                                           .frameRate = 60,
+                                                           .frameNumberBars = true,
+                                                           .maxBFrames = 2,
+                                                           .hevc = true,
+                                                           .gopSize = 60});
     }
     static void TearDownTestSuite()
     {
@@ -809,12 +817,6 @@ TEST_F(PlayerTest, ASourceSlowerToDecodeThanItPlaysDecodesFewerBeforeItFallsFarB
 // picture nothing refers to stood the odd ones in for the even ones after them.
 TEST_F(PlayerTest, ATakeFasterThanItIsDrawnLeavesOutUndrawnPicturesFirstKeepingEveryDrawnOne)
 {
-    media::testing::writeTestMedia(path("sixty.mp4"), {.frameCount = 180,
-                                                       .frameRate = 60,
-                                                       .frameNumberBars = true,
-                                                       .maxBFrames = 2,
-                                                       .hevc = true,
-                                                       .gopSize = 60});
     const auto item = drawnAt30(path("sixty.mp4"), seconds(3));
 
     std::vector<int> standIns;
@@ -830,6 +832,90 @@ TEST_F(PlayerTest, ATakeFasterThanItIsDrawnLeavesOutUndrawnPicturesFirstKeepingE
     EXPECT_TRUE(standIns.empty()) << "picture " << standIns.front() << " stood in for the one after it, and "
                                   << standIns.size() - 1 << " more";
     EXPECT_LE(worst, 2) << "the picture on screen lagged by " << worst << " frames";
+}
+
+// A 60 fps take drawn at 30 on a decoder that keeps up: the pictures nothing refers to
+// that no drawn time shows are never decoded (a third of the take is referred to by
+// none, half of those between the drawn times: 30 of 180), every drawn picture is its
+// time's own, a pause and a play on decode nothing again, and after the play an exact
+// seek between the drawn times shows its own picture. With the cut (source picture 120
+// on from 1 s and a sixtieth, off the frame grid), the cut readied ahead takes its drawn
+// times from its first drawn one (source picture 121), not from its own start: from
+// there every undrawn picture would be taken for drawn and the drawn ones left out.
+TEST_F(PlayerTest, ATakeFasterThanItIsDrawnDecodesOnlyThePicturesItShowsOrRefersTo)
+{
+    struct Case {
+        const char* name;
+        // Source picture 120 on from this many sixtieths of a second; none: the whole take.
+        std::optional<int> cutAt;
+    };
+    for (const Case& c : {Case{"the whole take", std::nullopt}, Case{"cut off the grid", 61}}) {
+        SCOPED_TRACE(c.name);
+        const MediaTime length = seconds(3);
+        auto item = drawnAt30(path("sixty.mp4"), length);
+        if (c.cutAt) {
+            auto composition = std::make_shared<media::Composition>();
+            const auto video = test::firstTrack(path("sixty.mp4"), media::MediaType::video);
+            const auto track = composition->addMutableTrack(media::MediaType::video);
+            const MediaTime cut(*c.cutAt, 60);
+            track->insertTimeRange({MediaTime::zero(), cut}, video, MediaTime::zero());
+            track->insertTimeRange({MediaTime(120, 60), seconds(1)}, video, cut);
+            const auto drawn = std::make_shared<media::PlayerItem>(composition);
+            drawn->setVideoComposition(item->videoComposition());
+            item = drawn;
+        }
+        const MediaTime end = item->composition()->duration();
+        // The source picture a drawn time shows.
+        const auto pictureAt = [&](const MediaTime& time) {
+            const MediaTime cut = c.cutAt ? MediaTime(*c.cutAt, 60) : end;
+            const MediaTime source = time < cut ? time : time - cut + MediaTime(120, 60);
+            return static_cast<int>(std::floor(source.seconds() * 60 + 1e-6));
+        };
+        auto clock = std::make_shared<runtime::ManualClock>();
+        std::atomic<int> decoded{0};
+        Player player({.clock = clock, .beforeDecoding = [&decoded] { ++decoded; }, .decoderThreads = 1});
+        player.replaceCurrentItem(item);
+        waitForFirstFrame(player);
+        const auto& output = player.videoOutput();
+        std::vector<int> shown;
+        std::vector<int> wanted;
+        for (MediaTime time = MediaTime::zero(); time < end; time += MediaTime(1, 30))
+            wanted.push_back(pictureAt(time));
+        const auto tick = [&](int tick) {
+            clock->advanceTo(std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
+            waitForQueue(player, end);
+            output->tick();
+            if (const int number = shownNumber(player); shown.empty() || shown.back() != number)
+                shown.push_back(number);
+        };
+        player.play();
+        int at = 1;
+        for (; at <= 80; ++at)
+            tick(at);
+        // Paused on a drawn time and played on, from the pictures it holds.
+        player.pause();
+        drainEvents();
+        player.play();
+        const int beforeThePlayOn = decoded.load();
+        tick(at);
+        EXPECT_LE(decoded.load() - beforeThePlayOn, 2) << "the play on decoded its pictures again";
+        for (++at; MediaTime(at, 60) <= end; ++at)
+            tick(at);
+        player.pause();
+        drainEvents();
+        EXPECT_EQ(shown, wanted);
+        // Every picture the play reads through, but the undrawn ones nothing refers to:
+        // cut, source pictures 0 to 60 and 120 to 179 less 10 each, and 62, which tells
+        // where 60 ends (the cut's first, 120, is a key frame: nothing before it).
+        EXPECT_EQ(decoded.load(), c.cutAt ? 61 - 10 + 1 + 60 - 10 : 180 - 30);
+        // Paused seeks among the last pictures decoded, a sixtieth apart, between the
+        // drawn times too: each its own picture, none the drawn one before standing in.
+        for (int back = 6; back >= 1; --back) {
+            const MediaTime time = end - MediaTime(back, 60);
+            ASSERT_TRUE(seekAndWait(player, time));
+            EXPECT_EQ(shownNumber(player), pictureAt(time)) << "at " << time.seconds() << " s";
+        }
+    }
 }
 
 // A source that keeps up, stalled once (a picture that costs several frames, past
