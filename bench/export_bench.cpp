@@ -1013,8 +1013,11 @@ void printCaptionedEdits(const QString& folder, int runs,
                 "are composed; medians of %d runs%s%s\n",
                 kCaptionStretchSeconds, runs, captionOptions.arguments.isEmpty() ? "" : "; ",
                 qPrintable(captionOptions.arguments.join(' ')));
-    std::printf("%-8s %9s %14s %8s %15s %8s %10s %10s %10s %10s %6s\n", "words", "edit min", "first frame s", "x 1,000",
-                "MB at 1st frame", "x 1,000", "frames/s", "peak MB", "MB before", "MB after", "fails");
+    // Each count against the first given, whichever that is.
+    const QByteArray against = "x " + QByteArray::number(captionWordCounts.front());
+    std::printf("%-8s %9s %14s %8s %15s %8s %10s %10s %10s %10s %6s\n", "words", "edit min", "first frame s",
+                against.constData(), "MB at 1st frame", against.constData(), "frames/s", "peak MB", "MB before",
+                "MB after", "fails");
     const double firstBase = median(figures[0].first), megabytesBase = median(figures[0].megabytes);
     for (std::size_t k = 0; k < captionWordCounts.size(); ++k) {
         const Figures& f = figures[k];
