@@ -8,11 +8,11 @@
 // the first folder reads it, ends the processes the bench started that still run (its
 // ffmpeg makers, a driven pellora: SIGTERM, then SIGKILL after a grace), removes the
 // folders still held and lets the signal end the process as it would have, so the exit
-// status still names the signal. Leaving through std::exit ends them the same way first. A second signal
-// while the folders go ends the process at once. A signal the process was started with
-// ignored (a shell's background job's SIGINT) stays ignored. Folders are held from any
-// thread; the watcher removes them on its own thread, so a bench whose main thread hangs
-// is cleaned up too.
+// status still names the signal; leaving through std::exit ends them the same way first.
+// A second signal while the folders go ends the process at once. A signal the process
+// was started with ignored (a shell's background job's SIGINT) stays ignored. Folders are
+// held from any thread; the watcher removes them on its own thread, so a bench whose main
+// thread hangs is cleaned up too.
 //
 //   bench::TemporaryFolder folder;                      // in place of QTemporaryDir
 //   writeTake(folder.filePath("take.mp4"));
