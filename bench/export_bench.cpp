@@ -478,6 +478,16 @@ YDVideoEditModel::EditProject captionedEdit(const QString& folder, int words, YD
     return project;
 }
 
+// How long an edit plays: its clips' spans at their speeds, end to end (the take's own
+// length only while it is one clip at 1x).
+double editSecondsOf(const YDVideoEditModel::EditProject& project)
+{
+    double seconds = 0;
+    for (const YDVideoEditModel::EditClip& clip : project.clips)
+        seconds += (clip.outPoint - clip.inPoint) / clip.speed;
+    return seconds;
+}
+
 // The pictures of the overlays: eight of 400 x 400.
 YDVideoEditorCore::OverlayImages overlayPictures()
 {
@@ -1003,13 +1013,18 @@ void printCaptionedEdits(const QString& folder, int runs,
                 "are composed; medians of %d runs%s%s\n",
                 kCaptionStretchSeconds, runs, captionOptions.arguments.isEmpty() ? "" : "; ",
                 qPrintable(captionOptions.arguments.join(' ')));
-    std::printf("%-8s %9s %14s %8s %15s %8s %10s %10s %10s %10s %6s\n", "words", "edit min", "first frame s", "x 1,000",
-                "MB at 1st frame", "x 1,000", "frames/s", "peak MB", "MB before", "MB after", "fails");
+    // Each count against the first given, whichever that is.
+    const QByteArray against = "x " + QByteArray::number(captionWordCounts.front());
+    std::printf("%-8s %9s %14s %8s %15s %8s %10s %10s %10s %10s %6s\n", "words", "edit min", "first frame s",
+                against.constData(), "MB at 1st frame", against.constData(), "frames/s", "peak MB", "MB before",
+                "MB after", "fails");
     const double firstBase = median(figures[0].first), megabytesBase = median(figures[0].megabytes);
     for (std::size_t k = 0; k < captionWordCounts.size(); ++k) {
         const Figures& f = figures[k];
+        YDVideoEditorCore::VideoRenderer::Media media;
+        const double editMinutes = editSecondsOf(captionedEdit(folder, captionWordCounts[k], media)) / 60;
         std::printf("%-8d %9.1f %14.2f %7.2fx %15.0f %7.2fx %10.1f %10.0f %10.0f %10.0f %6d\n", captionWordCounts[k],
-                    captionTakeSeconds(captionWordCounts[k]) / 60, median(f.first),
+                    editMinutes, median(f.first),
                     median(f.first) / std::max(firstBase, 1e-9), median(f.megabytes),
                     median(f.megabytes) / std::max(megabytesBase, 1e-9), median(f.rate),
                     f.peak.empty() ? 0.0 : *std::max_element(f.peak.begin(), f.peak.end()), median(f.before),
@@ -1038,9 +1053,7 @@ int countOption(const QString& arg, int lowest, int highest)
 int main(int argc, char** argv)
 {
     // The allocator as the application sets it up, so that an export's memory is its own.
-    runtime::mapLargeBlocksApart();
-    runtime::capAllocatorArenas();
-    runtime::mergeFreedBlocksAtOnce();
+    runtime::setUpAllocator();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
@@ -1123,9 +1136,6 @@ int main(int argc, char** argv)
         return ffmpegArguments(folder, folder + "/ffmpeg-" + job + ".mp4", job);
     };
 
-    std::printf("%g s edit of %d cuts, %dx%d at %d fps; x264 medium CRF 18, AAC 192k, faststart; medians of %d "
-                "interleaved runs\n",
-                editSeconds(), kCuts, kWidth, kHeight, kRate, runs);
     struct Pair {
         QString name;
         std::vector<std::string> ours;
@@ -1168,8 +1178,25 @@ int main(int argc, char** argv)
         }
         std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
     }
-    std::printf("%-28s %10s %10s %8s %8s %10s %10s %8s %10s %10s %6s\n", "edit", "ours s", "ffmpeg s", "ratio", "goal",
-                "ours CPU s", "ffmpeg CPU", "ratio", "ours MB", "ffmpeg MB", "fails");
+    if (!pairs.empty()) {
+        std::printf("%g s edit of %d cuts, %dx%d at %d fps; x264 medium CRF 18, AAC 192k, faststart; medians of %d "
+                    "interleaved runs\n",
+                    editSeconds(), kCuts, kWidth, kHeight, kRate, runs);
+        // The captioned pair is the edit the captions' options make, not the cuts above.
+        if (std::any_of(pairs.begin(), pairs.end(), [](const Pair& pair) { return pair.name == "captioned edit"; })) {
+            YDVideoEditorCore::VideoRenderer::Media media;
+            const int words = captionOptions.takePiece.isEmpty() ? 0 : captionWordCounts.front();
+            const QString over = words > 0 ? QStringLiteral("%1 words over %2")
+                                                 .arg(words)
+                                                 .arg(QFileInfo(captionOptions.takePiece).fileName())
+                                           : QStringLiteral("the cuts above with their sources' words");
+            std::printf("captioned edit: %.1f s, %s, %dp at %d fps%s%s\n", editSecondsOf(captionedEdit(folder, words, media)),
+                        qPrintable(over), captionOptions.size, captionOptions.rate,
+                        captionOptions.arguments.isEmpty() ? "" : "; ", qPrintable(captionOptions.arguments.join(' ')));
+        }
+        std::printf("%-28s %10s %10s %8s %8s %10s %10s %8s %10s %10s %6s\n", "edit", "ours s", "ffmpeg s", "ratio",
+                    "goal", "ours CPU s", "ffmpeg CPU", "ratio", "ours MB", "ffmpeg MB", "fails");
+    }
     for (const Pair& pair : pairs) {
         std::vector<double> a, b, ca, cb, ma, mb;
         int failures = 0;

@@ -18,6 +18,7 @@
 // process (the peak is the process's): run it several times, builds before and after a
 // change taking turns.
 
+#include "platform/runtime/FreedMemory.h"
 #include "YDSync/SyncEngine.h"
 #include "YDSync/testing/SyncTesting.h"
 #include "app-sync/PelloraLibraryDomains.h"
@@ -132,6 +133,8 @@ double spent(const std::map<std::string, double>& before, const std::map<std::st
 
 int main(int argc, char** argv)
 {
+    // The allocator as the application sets it up, so that the memory figures are its own.
+    runtime::setUpAllocator();
     QCoreApplication app(argc, argv);
     int videos = 10'000;
     int clips = 100'000;

@@ -57,6 +57,7 @@
 // written once into $TMPDIR/long-captions-footage-v2 and reused (each source is a hard
 // link to it).
 
+#include "platform/runtime/FreedMemory.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/preview-gestures/CaptionEditing.h"
@@ -792,6 +793,8 @@ int everyCase(const QString& program)
 
 int main(int argc, char** argv)
 {
+    // The allocator as the application sets it up, so that the memory figures are its own.
+    runtime::setUpAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PaintCountingApplication app(argc, argv);

@@ -57,6 +57,7 @@
 //        play's fourth second to the edit's size and shrinks back over its seventh, as
 //        a window edge dragged, and the pictures decoded are counted)
 
+#include "platform/runtime/FreedMemory.h"
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
@@ -375,6 +376,8 @@ bool isFlash(const QImage& picture)
 
 int main(int argc, char** argv)
 {
+    // The allocator as the application sets it up, so that the memory figures are its own.
+    runtime::setUpAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bool sink = false;

@@ -14,6 +14,7 @@
 #include "Pellora/testing/StandInLedger.h"
 #include "Pellora/testing/SampleVideo.h"
 #include "PelloraCore/account/AffiliateClient.h"
+#include "platform/runtime/FreedMemory.h"
 #include "YDScripts/LiveScriptsAPI.h"
 #include "service-contract/testing/StandInAnswers.h"
 
@@ -186,6 +187,9 @@ void runRead(const char* step, Body body)
 
 int main(int argc, char** argv)
 {
+    // The allocator as the application sets it up, so that what it keeps is what the
+    // application's keeps.
+    runtime::setUpAllocator();
     int channel[2];
     if (::pipe(channel) != 0)
         return 1;

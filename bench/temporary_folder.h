@@ -5,12 +5,14 @@
 // A bench of many minutes writes gigabytes of footage and profiles into these folders.
 //
 // The signal handler only writes the signal's number to a pipe; a watcher thread made at
-// the first folder reads it, removes the folders still held and lets the signal end the
-// process as it would have, so the exit status still names the signal. A second signal
-// while the folders go ends the process at once. A signal the process was started with
-// ignored (a shell's background job's SIGINT) stays ignored. Folders are held from any
-// thread; the watcher removes them on its own thread, so a bench whose main thread hangs
-// is cleaned up too.
+// the first folder reads it, ends the processes the bench started that still run (its
+// ffmpeg makers, a driven pellora: SIGTERM, then SIGKILL after a grace), removes the
+// folders still held and lets the signal end the process as it would have, so the exit
+// status still names the signal; leaving through std::exit ends them the same way first.
+// A second signal while the folders go ends the process at once. A signal the process
+// was started with ignored (a shell's background job's SIGINT) stays ignored. Folders are
+// held from any thread; the watcher removes them on its own thread, so a bench whose main
+// thread hangs is cleaned up too.
 //
 //   bench::TemporaryFolder folder;                      // in place of QTemporaryDir
 //   writeTake(folder.filePath("take.mp4"));
@@ -20,11 +22,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -32,6 +38,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace bench {
@@ -69,6 +76,67 @@ inline void removeHeld()
     }
 }
 
+// The processes this one started that have not ended: those whose parent is this process
+// and which are not zombies (an ended child not yet waited for keeps its pid, so one
+// listed here is ours until it is signalled).
+inline std::vector<pid_t> runningChildren()
+{
+    std::vector<pid_t> children;
+    const pid_t self = ::getpid();
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); }))
+            continue;
+        std::ifstream stat(entry->path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (name) state parent ...": the name may hold spaces and parentheses.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) != 2)
+            continue;
+        if (parent == self && state != 'Z' && state != 'X')
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
+// How long a child has to end after SIGTERM before it is killed.
+inline constexpr std::chrono::seconds childGrace{3};
+
+// Ends the children still running, by their pids, and waits (bounded) until they have:
+// one writing into a folder would otherwise write on while it is removed, and outlive
+// the bench.
+inline void endChildren()
+{
+    using namespace std::chrono_literals;
+    std::vector<pid_t> children = runningChildren();
+    const auto waitUntilEnded = [&children](std::chrono::steady_clock::duration bound) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (!children.empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+            children = runningChildren();
+        }
+    };
+    for (const pid_t child : children)
+        ::kill(child, SIGTERM);
+    waitUntilEnded(childGrace);
+    for (const pid_t child : children)
+        ::kill(child, SIGKILL);
+    waitUntilEnded(2s);
+}
+
+// At std::exit: the children first, then the folders.
+inline void endChildrenAndRemoveHeld()
+{
+    endChildren();
+    removeHeld();
+}
+
 extern "C" inline void onStopSignal(int signalNumber)
 {
     // Only async-signal-safe calls here.
@@ -94,6 +162,7 @@ inline void install()
         }
         if (got != 1)
             return;
+        endChildren();
         removeHeld();
         std::signal(number, SIG_DFL);
         std::raise(number);
@@ -108,7 +177,7 @@ inline void install()
         action.sa_flags = SA_RESTART;
         ::sigaction(signalNumber, &action, nullptr);
     }
-    std::atexit(removeHeld);
+    std::atexit(endChildrenAndRemoveHeld);
 }
 
 inline void hold(const QString& path)

@@ -141,9 +141,7 @@ void encodeAlone(const std::string& extra)
 
 int main(int argc, char** argv)
 {
-    runtime::mapLargeBlocksApart();
-    runtime::capAllocatorArenas();
-    runtime::mergeFreedBlocksAtOnce();
+    runtime::setUpAllocator();
     QCoreApplication app(argc, argv);
     int copies = 24;
     for (int i = 1; i < argc; ++i) {

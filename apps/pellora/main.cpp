@@ -506,9 +506,7 @@ int run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     // Before any thread: the blocks of pictures and answers go back once freed.
-    runtime::mapLargeBlocksApart();
-    runtime::capAllocatorArenas();
-    runtime::mergeFreedBlocksAtOnce();
+    runtime::setUpAllocator();
     const int status = run(argc, argv);
     // Every service and the application are gone by now, but a pool thread may still be
     // finishing a poster or a checksum; tearing down Qt's statics under it would crash

@@ -95,6 +95,13 @@ void mergeFreedBlocksAtOnce()
 #endif
 }
 
+void setUpAllocator()
+{
+    mapLargeBlocksApart();
+    capAllocatorArenas();
+    mergeFreedBlocksAtOnce();
+}
+
 void releaseFreedMemory()
 {
 #if defined(__GLIBC__)

@@ -5,9 +5,7 @@
 // leaves hundreds of megabytes resident once it has all been freed, until the process
 // ends. Elsewhere than glibc it does nothing.
 //
-//   runtime::mapLargeBlocksApart();        // first thing in main
-//   runtime::capAllocatorArenas();         // likewise
-//   runtime::mergeFreedBlocksAtOnce();     // likewise
+//   runtime::setUpAllocator();             // first thing in main: the three below
 //   runtime::releaseFreedMemorySoon();     // after a big read: within about a second
 //
 // Any thread. The release walks every arena (some milliseconds for a large heap), so it
@@ -45,6 +43,11 @@ void capAllocatorArenas();
 // free that reaches the top shrinks it. The per-thread caches in front stay as they are.
 // Call first thing in main, before any thread starts.
 void mergeFreedBlocksAtOnce();
+
+// The allocator as the application runs on: `mapLargeBlocksApart`, `capAllocatorArenas`
+// and `mergeFreedBlocksAtOnce`. Benches that measure the application's memory start the
+// same way, or their figures are glibc's defaults'. First thing in main.
+void setUpAllocator();
 
 // Now, on the calling thread.
 void releaseFreedMemory();
