@@ -999,8 +999,13 @@ private:
         {
             if (!list.m_storage)
                 return;
-            if (list.m_storage->root)
+            if (list.m_storage->root) {
+                // Opening a branch leaves its other children waiting: at most this many
+                // pieces at once, so the walk never grows its list (held in place up
+                // to a height of 12: over 268 million elements).
+                pieces_.reserve(1 + std::size_t(list.m_storage->root->height) * (branching - 1));
                 pieces_.push_back({list.m_storage->root.get(), {}});
+            }
             else if (!list.m_storage->items.empty())
                 pieces_.push_back({nullptr, std::span<const T>(list.m_storage->items)});
         }
@@ -1045,8 +1050,11 @@ private:
         }
 
     private:
+        static constexpr int inPlaceHeight = 12;
         bool ofLineage_;
-        std::vector<Piece> pieces_;
+        alignas(Piece) std::array<std::byte, (1 + inPlaceHeight * (branching - 1)) * sizeof(Piece)> inPlace_;
+        std::pmr::monotonic_buffer_resource arena_{inPlace_.data(), inPlace_.size()};
+        std::pmr::vector<Piece> pieces_{&arena_};
     };
 
     // alikeAtEnds from one end, at most `most` elements.
