@@ -168,7 +168,9 @@ void TimelineView::takeCaptionChips()
         // changes after them, not every line changed since the runs were made.
         before = std::exchange(captionRunsMade->lines, captionLines);
     }
-    if (!before.empty())
+    // Still held elsewhere (the lines shown, the preview's track), letting it go here frees
+    // nothing: no worker woken for it.
+    if (!before.empty() && !before.storageHeldElsewhere())
         runtime::threadPoolExecutor()->enqueue([lines = std::move(before)]() mutable { lines = {}; });
 
     for (const auto& run : captionRunsMade ? captionRunsMade->runs : std::vector<CaptionRunsMade::Run>{}) {

@@ -421,6 +421,10 @@ public:
     // Whether both lists hold the very same storage (then they are equal without a look
     // at the elements).
     bool sharesStorageWith(const SharedList& other) const { return m_storage == other.m_storage; }
+    // Whether another list holds this one's storage too: then letting this one go frees
+    // nothing. Lists on other threads may let theirs go meanwhile: it can read true when
+    // this one has just become the last.
+    bool storageHeldElsewhere() const { return m_storage && m_storage.use_count() > 1; }
 
     // A share of the storage, for caches of what is derived from the elements: while a
     // token lives the storage is shared, so any change to a list holding it copies first
