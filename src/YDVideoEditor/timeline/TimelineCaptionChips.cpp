@@ -83,7 +83,7 @@ bool TimelineView::samePlaceFor(const CaptionRunsMade& made, const CaptionChipWi
 {
     return made.window.offset == window.offset && made.window.width == window.width &&
            made.window.pointsPerSecond == window.pointsPerSecond && made.selection == shownSelection &&
-           made.dragged == dragged && made.map == map;
+           made.dragged == dragged && made.gaps == map.gaps;
 }
 
 bool TimelineView::sameRunsFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
@@ -203,7 +203,7 @@ TimelineView::CaptionRunsMade TimelineView::madeCaptionRuns(std::optional<Captio
     using Mark = CaptionRunsMade::Mark;
     const CaptionChipWindow& window = *captionWindow;
     const int dragged = captionDrag ? captionDrag->index : -1;
-    CaptionRunsMade made{window, selection, dragged, cutsMap, captionLines, {}, {}, {}};
+    CaptionRunsMade made{window, selection, dragged, cutsMap.gaps, captionLines, {}, {}, {}};
     const int count = int(captionLines.size());
     LinesByIndex lines(captionLines);
 

@@ -261,7 +261,9 @@ public:
         CaptionChipWindow window;
         EditorSelection selection;
         int dragged = -1;
-        YDVideoEditModel::CutsDisplayMap map;
+        // The map's gaps only: a chip's place reads no more of it (a cut changes the
+        // duration, which places no chip).
+        std::vector<YDVideoEditModel::CutsDisplayMap::Gap> gaps;
         YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines;
         struct Run {
             int first = 0;
