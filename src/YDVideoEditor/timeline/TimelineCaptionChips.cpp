@@ -131,7 +131,7 @@ void TimelineView::renumberReusableCaptionChips(std::size_t keptBack)
     }
     // A changed line's chip under a number now taken by a kept one is let go.
     for (TimelineChipView* chip : renumbered) {
-        const QString key = chipKey(chip->itemID(), chip->kind());
+        const ChipKey key = chipKey(chip->itemID(), chip->kind());
         if (TimelineChipView* displaced = reusableChips.take(key)) {
             recycleTiles(*displaced);
             displaced->removeFromParent();
@@ -403,7 +403,7 @@ void TimelineView::refreshCaptionChips()
     for (auto* chip : chips) {
         switch (chip->kind().value) {
         case ChipCase::caption: {
-            const QString key = chipKey(chip->itemID(), chip->kind());
+            const ChipKey key = chipKey(chip->itemID(), chip->kind());
             if (!reusableChips.contains(key))
                 reusableChips.insert(key, chip);
             break;
