@@ -352,6 +352,9 @@ TimelineView::CaptionRunsMade TimelineView::madeCaptionRuns(std::optional<Captio
                     (then.start == growing->start || (byEnd(then) && byEnd(*growing)))) {
                     const Run& rest = before->runs[mark.runs - 1];
                     const std::ptrdiff_t added = std::ptrdiff_t(made.runs.size() + 1) - std::ptrdiff_t(mark.runs);
+                    // The rest of the runs and marks, in one allocation each.
+                    made.runs.reserve(made.runs.size() + 1 + (before->runs.size() - mark.runs));
+                    made.marks.reserve(made.marks.size() + (before->marks.size() - resumeMark));
                     made.runs.push_back({growing->first, rest.last + shift, rest.end});
                     for (auto run = before->runs.begin() + std::ptrdiff_t(mark.runs); run != before->runs.end(); ++run)
                         made.runs.push_back({run->first + shift, run->last + shift, run->end});
