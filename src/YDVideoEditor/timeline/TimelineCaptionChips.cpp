@@ -83,7 +83,7 @@ bool TimelineView::samePlaceFor(const CaptionRunsMade& made, const CaptionChipWi
 {
     return made.window.offset == window.offset && made.window.width == window.width &&
            made.window.pointsPerSecond == window.pointsPerSecond && made.selection == shownSelection &&
-           made.dragged == dragged && made.map == map;
+           made.dragged == dragged && made.gaps == map.gaps;
 }
 
 bool TimelineView::sameRunsFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
@@ -131,7 +131,7 @@ void TimelineView::renumberReusableCaptionChips(std::size_t keptBack)
     }
     // A changed line's chip under a number now taken by a kept one is let go.
     for (TimelineChipView* chip : renumbered) {
-        const QString key = chipKey(chip->itemID(), chip->kind());
+        const ChipKey key = chipKey(chip->itemID(), chip->kind());
         if (TimelineChipView* displaced = reusableChips.take(key)) {
             recycleTiles(*displaced);
             displaced->removeFromParent();
@@ -168,7 +168,9 @@ void TimelineView::takeCaptionChips()
         // changes after them, not every line changed since the runs were made.
         before = std::exchange(captionRunsMade->lines, captionLines);
     }
-    if (!before.empty())
+    // Still held elsewhere (the lines shown, the preview's track), letting it go here frees
+    // nothing: no worker woken for it.
+    if (!before.empty() && !before.storageHeldElsewhere())
         runtime::threadPoolExecutor()->enqueue([lines = std::move(before)]() mutable { lines = {}; });
 
     for (const auto& run : captionRunsMade ? captionRunsMade->runs : std::vector<CaptionRunsMade::Run>{}) {
@@ -201,7 +203,7 @@ TimelineView::CaptionRunsMade TimelineView::madeCaptionRuns(std::optional<Captio
     using Mark = CaptionRunsMade::Mark;
     const CaptionChipWindow& window = *captionWindow;
     const int dragged = captionDrag ? captionDrag->index : -1;
-    CaptionRunsMade made{window, selection, dragged, cutsMap, captionLines, {}, {}, {}};
+    CaptionRunsMade made{window, selection, dragged, cutsMap.gaps, captionLines, {}, {}, {}};
     const int count = int(captionLines.size());
     LinesByIndex lines(captionLines);
 
@@ -350,6 +352,9 @@ TimelineView::CaptionRunsMade TimelineView::madeCaptionRuns(std::optional<Captio
                     (then.start == growing->start || (byEnd(then) && byEnd(*growing)))) {
                     const Run& rest = before->runs[mark.runs - 1];
                     const std::ptrdiff_t added = std::ptrdiff_t(made.runs.size() + 1) - std::ptrdiff_t(mark.runs);
+                    // The rest of the runs and marks, in one allocation each.
+                    made.runs.reserve(made.runs.size() + 1 + (before->runs.size() - mark.runs));
+                    made.marks.reserve(made.marks.size() + (before->marks.size() - resumeMark));
                     made.runs.push_back({growing->first, rest.last + shift, rest.end});
                     for (auto run = before->runs.begin() + std::ptrdiff_t(mark.runs); run != before->runs.end(); ++run)
                         made.runs.push_back({run->first + shift, run->last + shift, run->end});
@@ -401,7 +406,7 @@ void TimelineView::refreshCaptionChips()
     for (auto* chip : chips) {
         switch (chip->kind().value) {
         case ChipCase::caption: {
-            const QString key = chipKey(chip->itemID(), chip->kind());
+            const ChipKey key = chipKey(chip->itemID(), chip->kind());
             if (!reusableChips.contains(key))
                 reusableChips.insert(key, chip);
             break;

@@ -390,22 +390,16 @@ void TimelineView::refreshCutPieces()
     }
 }
 
-QString TimelineView::chipKey(const std::optional<QUuid>& id, const TimelineChipView::Kind& kind)
+TimelineView::ChipKey TimelineView::chipKey(const std::optional<QUuid>& id, const TimelineChipView::Kind& kind)
 {
-    const QString uuid = id ? id->toString(QUuid::WithoutBraces).toUpper() : QString();
-    switch (kind.value) {
-    case ChipCase::caption: return QStringLiteral("caption-%1").arg(kind.captionIndex);
-    case ChipCase::audio: return QStringLiteral("audio-") + uuid;
-    case ChipCase::text: return QStringLiteral("text-") + uuid;
-    case ChipCase::image: return QStringLiteral("image-") + uuid;
-    case ChipCase::video: return QStringLiteral("video-") + uuid;
-    }
-    return {};
+    if (kind.value == ChipCase::caption)
+        return {kind.value, kind.captionIndex, QUuid()};
+    return {kind.value, 0, id.value_or(QUuid())};
 }
 
 TimelineChipView* TimelineView::takeChip(const std::optional<QUuid>& id, const TimelineChipView::Kind& kind)
 {
-    const QString key = chipKey(id, kind);
+    const ChipKey key = chipKey(id, kind);
     if (auto* reused = reusableChips.take(key)) {
         chips.push_back(reused);
         return reused;
@@ -486,7 +480,7 @@ void TimelineView::refreshChips()
 {
     reusableChips.clear();
     for (auto* chip : chips) {
-        const QString key = chipKey(chip->itemID(), chip->kind());
+        const ChipKey key = chipKey(chip->itemID(), chip->kind());
         if (!reusableChips.contains(key))
             reusableChips.insert(key, chip);
     }

@@ -238,7 +238,20 @@ public:
     // Cut pieces of the show-cuts mode by script line id.
     QHash<QUuid, CutPieceHost*> cutPieceViews;
     std::vector<TimelineChipView*> chips;
-    QHash<QString, TimelineChipView*> reusableChips;
+    // What a chip is kept for from one reload to the next: a caption line's number, or
+    // another chip's kind and item.
+    struct ChipKey {
+        TimelineChipKind::Case kind = TimelineChipKind::Case::text;
+        int captionIndex = 0; // caption chips only
+        QUuid id;             // the others'
+
+        bool operator==(const ChipKey&) const = default;
+        friend size_t qHash(const ChipKey& key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, int(key.kind), key.captionIndex, key.id);
+        }
+    };
+    QHash<ChipKey, TimelineChipView*> reusableChips;
     // Caption chips stand for the lines near the visible part (TimelineCaptionChips.cpp):
     // where and at what zoom they were made, and the lines and seconds each chip covers,
     // by its first line.
@@ -261,7 +274,9 @@ public:
         CaptionChipWindow window;
         EditorSelection selection;
         int dragged = -1;
-        YDVideoEditModel::CutsDisplayMap map;
+        // The map's gaps only: a chip's place reads no more of it (a cut changes the
+        // duration, which places no chip).
+        std::vector<YDVideoEditModel::CutsDisplayMap::Gap> gaps;
         YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines;
         struct Run {
             int first = 0;
@@ -403,7 +418,7 @@ public:
         bool operator==(const LayerNumber&) const = default;
     };
     static QHash<QUuid, LayerNumber> layerNumbers(const YDVideoEditModel::EditProject& project);
-    static QString chipKey(const std::optional<QUuid>& id, const TimelineChipKind& kind);
+    static ChipKey chipKey(const std::optional<QUuid>& id, const TimelineChipKind& kind);
     TimelineChipView* takeChip(const std::optional<QUuid>& id, const TimelineChipKind& kind);
     void dropLeftoverChips();
     // The nodes a layout pass raises over every chip (the cut markers, labels and handles).

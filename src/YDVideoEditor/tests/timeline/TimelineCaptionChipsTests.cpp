@@ -781,11 +781,13 @@ TEST(TimelineCaptionChips, AnEditsLinesLaidOutAsideShowWhatAFreshTimelineShows)
             const auto linesBefore = view.captionLines;
             const auto chipsBefore = chipsShown(view);
             const std::size_t come = view.captionLayoutsCome;
+            const std::size_t walked = view.captionLinesWalked;
             step.edit(project);
             // Looked at before the event loop turns: the lines can come back on its next turn.
             view.reloadChanged(project, EditorSelection::none());
             ASSERT_TRUE(view.captionLines.sharesStorageWith(linesBefore)) << "laid out on the main thread";
             EXPECT_EQ(chipsShown(view), chipsBefore) << "the chips moved before their lines came";
+            EXPECT_EQ(view.captionLinesWalked, walked) << "the chips' runs made again from the lines they stand for";
             ASSERT_TRUE(layoutsCame(view, come + 1)) << "waiting for the edit's lines from a worker";
 
             YDVideoEditModel::forgetSharedCaptionLines();

@@ -139,6 +139,29 @@ TEST(ChunkedList, SharedChunksDivergeOnChange)
     EXPECT_EQ(c, SharedList<int>());
 }
 
+// Letting a list go frees its storage only when no other list holds it: never while a
+// copy does, again once the copy has changed (sharing chunks only) or gone.
+TEST(ChunkedList, AListKnowsWhetherAnotherHoldsItsStorage)
+{
+    std::vector<int> model(64);
+    std::iota(model.begin(), model.end(), 0);
+    EXPECT_FALSE(SharedList<int>().storageHeldElsewhere());
+    SharedList<int> a(model);
+    a.replace(10, 1, {-10}); // in chunks
+    EXPECT_FALSE(a.storageHeldElsewhere());
+    {
+        SharedList<int> b = a;
+        EXPECT_TRUE(a.storageHeldElsewhere());
+        EXPECT_TRUE(b.storageHeldElsewhere());
+        b.set(3, -3);
+        EXPECT_FALSE(a.storageHeldElsewhere());
+        EXPECT_FALSE(b.storageHeldElsewhere());
+        SharedList<int> c = a;
+        EXPECT_TRUE(a.storageHeldElsewhere());
+    }
+    EXPECT_FALSE(a.storageHeldElsewhere());
+}
+
 // A list against those it was changed from: equal exactly when the elements are (however
 // each is cut in chunks), and its chunks not shared with one of them, which are all its
 // own ones (and at most a few more, where a change moved chunks between branches), found

@@ -421,6 +421,10 @@ public:
     // Whether both lists hold the very same storage (then they are equal without a look
     // at the elements).
     bool sharesStorageWith(const SharedList& other) const { return m_storage == other.m_storage; }
+    // Whether another list holds this one's storage too: then letting this one go frees
+    // nothing. Lists on other threads may let theirs go meanwhile: it can read true when
+    // this one has just become the last.
+    bool storageHeldElsewhere() const { return m_storage && m_storage.use_count() > 1; }
 
     // A share of the storage, for caches of what is derived from the elements: while a
     // token lives the storage is shared, so any change to a list holding it copies first
@@ -999,8 +1003,13 @@ private:
         {
             if (!list.m_storage)
                 return;
-            if (list.m_storage->root)
+            if (list.m_storage->root) {
+                // Opening a branch leaves its other children waiting: at most this many
+                // pieces at once, so the walk never grows its list (held in place up
+                // to a height of 12: over 268 million elements).
+                pieces_.reserve(1 + std::size_t(list.m_storage->root->height) * (branching - 1));
                 pieces_.push_back({list.m_storage->root.get(), {}});
+            }
             else if (!list.m_storage->items.empty())
                 pieces_.push_back({nullptr, std::span<const T>(list.m_storage->items)});
         }
@@ -1045,8 +1054,11 @@ private:
         }
 
     private:
+        static constexpr int inPlaceHeight = 12;
         bool ofLineage_;
-        std::vector<Piece> pieces_;
+        alignas(Piece) std::array<std::byte, (1 + inPlaceHeight * (branching - 1)) * sizeof(Piece)> inPlace_;
+        std::pmr::monotonic_buffer_resource arena_{inPlace_.data(), inPlace_.size()};
+        std::pmr::vector<Piece> pieces_{&arena_};
     };
 
     // alikeAtEnds from one end, at most `most` elements.
