@@ -193,8 +193,9 @@ struct BgraToYuv420Kernels {
             std::memcpy(&pixel, row + 4 * x, 4);
             const int b = static_cast<int>(pixel & 255), g = static_cast<int>((pixel >> 8) & 255),
                       r = static_cast<int>((pixel >> 16) & 255);
-            // swscale: (ry r + gy g + by b + 16.5 << 14 ...) >> 9 to 1/64, doubled to 1/128,
-            // plus a half and >> 7: one rounding, the same integers.
+            // swscale rounds twice: to 1/64 (16 << 15 and half a step added, >> 9), then
+            // from its 15-bit intermediate (twice that) to 8 bits (half added, >> 7). Two
+            // floors of a positive sum make one: + 524288 + 256 + 16384, >> 15.
             luma[x] = static_cast<std::uint8_t>((ry * r + gy * g + by * b + 540928) >> 15);
         }
     }
@@ -211,8 +212,9 @@ struct BgraToYuv420Kernels {
             const int b = static_cast<int>((left & 255) + (right & 255));
             const int g = static_cast<int>(((left >> 8) & 255) + ((right >> 8) & 255));
             const int r = static_cast<int>(((left >> 16) & 255) + ((right >> 16) & 255));
-            // The pair's sum to 1/64 with 128 added (8389120 = 128.5 << 16 ... in 1/1024
-            // steps), doubled to the 15-bit intermediate as swscale's horizontal pass does.
+            // The pair's sum (twice a pixel) to 1/64 with 128 and half a step added
+            // (8388608 + 512, >> 10), doubled to the 15-bit intermediate as swscale's
+            // horizontal pass makes it.
             u[i] = static_cast<std::int16_t>(((ru * r + gu * g + bu * b + 8389120) >> 10) * 2);
             v[i] = static_cast<std::int16_t>(((rv * r + gv * g + bv * b + 8389120) >> 10) * 2);
         }
@@ -247,18 +249,18 @@ struct BgraToYuv420Kernels {
         std::vector<std::int16_t> vRing(width * static_cast<std::size_t>(taps));
         std::vector<std::int32_t> sums(width);
         std::vector<const std::int16_t*> uRows(static_cast<std::size_t>(taps)), vRows(static_cast<std::size_t>(taps));
+        // No lambda here: its body would be compiled for the portable target alone.
         int read = 0;
-        const auto readUntil = [&](int end) {
-            for (; read < end; ++read) {
+        for (int i = 0; i <= chromaRows; ++i) {
+            const int start = i < chromaRows ? c.first_[static_cast<std::size_t>(i)] : height;
+            for (const int end = std::min(height, start + taps); read < end; ++read) {
                 const std::uint8_t* row = bgra + read * stride;
                 lumaRow(c, row, planes[0] + static_cast<std::ptrdiff_t>(read) * strides[0]);
                 const std::size_t slot = static_cast<std::size_t>(read % taps) * width;
                 chromaRow(c, row, uRing.data() + slot, vRing.data() + slot);
             }
-        };
-        for (int i = 0; i < chromaRows; ++i) {
-            const int start = c.first_[static_cast<std::size_t>(i)];
-            readUntil(std::min(height, start + taps));
+            if (i == chromaRows)
+                break;
             for (int j = 0; j < taps; ++j) {
                 // A tap past the last row has a zero coefficient (tiny heights).
                 const int row = std::min(start + j, height - 1);
@@ -272,7 +274,6 @@ struct BgraToYuv420Kernels {
             filteredRow(columns, filter, taps, vRows.data(), sums.data(),
                         planes[2] + static_cast<std::ptrdiff_t>(i) * strides[2]);
         }
-        readUntil(height);
     }
 };
 
