@@ -238,15 +238,15 @@ std::shared_ptr<const BgraToYuv420> provenConversion(QSize size)
         const QImage probe = BgraToYuv420::probe(size);
         if (probe.isNull())
             throw std::bad_alloc();
-        SwsContext* scaler = encoderScaler(size.width(), size.height(), AV_PIX_FMT_BGRA, size, kComposedFlags, true);
         FramePtr expected = yuvFrame(size);
+        FramePtr ours = yuvFrame(size);
+        SwsContext* scaler = encoderScaler(size.width(), size.height(), AV_PIX_FMT_BGRA, size, kComposedFlags, true);
         const std::uint8_t* source[4] = {probe.constBits(), nullptr, nullptr, nullptr};
         const int sourceStrides[4] = {static_cast<int>(probe.bytesPerLine()), 0, 0, 0};
         const int scaled = sws_scale(scaler, source, sourceStrides, 0, size.height(), expected->data, expected->linesize);
         sws_freeContext(scaler);
         if (scaled <= 0)
             failEncoding("Cannot convert the pictures", scaled);
-        FramePtr ours = yuvFrame(size);
         own->convert(probe.constBits(), probe.bytesPerLine(), ours->data, ours->linesize);
         if (samePlanes(*expected, *ours))
             verdict = std::make_shared<const BgraToYuv420>(std::move(*own));
