@@ -222,6 +222,26 @@ struct ProvenConversions {
     std::map<std::pair<int, int>, std::shared_ptr<const BgraToYuv420>> verdicts TOVO_GUARDED_BY(mutex);
 };
 
+} // namespace
+
+FramePtr swscaleComposed(const QImage& picture)
+{
+    if (picture.isNull() || picture.format() != frames::kPixelFormat)
+        throw ExportError(ExportError::Code::cannotEncode, "A composed picture is not in the frame format");
+    FramePtr frame = yuvFrame(picture.size());
+    SwsContext* scaler =
+        encoderScaler(picture.width(), picture.height(), AV_PIX_FMT_BGRA, picture.size(), kComposedFlags, true);
+    const std::uint8_t* source[4] = {picture.constBits(), nullptr, nullptr, nullptr};
+    const int sourceStrides[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
+    const int scaled = sws_scale(scaler, source, sourceStrides, 0, picture.height(), frame->data, frame->linesize);
+    sws_freeContext(scaler);
+    if (scaled <= 0)
+        failEncoding("Cannot convert the pictures", scaled);
+    return frame;
+}
+
+namespace {
+
 std::shared_ptr<const BgraToYuv420> provenConversion(QSize size)
 {
     // Never destroyed: a composer may still ask while the process exits.
@@ -238,15 +258,8 @@ std::shared_ptr<const BgraToYuv420> provenConversion(QSize size)
         const QImage probe = BgraToYuv420::probe(size);
         if (probe.isNull())
             throw std::bad_alloc();
-        FramePtr expected = yuvFrame(size);
-        FramePtr ours = yuvFrame(size);
-        SwsContext* scaler = encoderScaler(size.width(), size.height(), AV_PIX_FMT_BGRA, size, kComposedFlags, true);
-        const std::uint8_t* source[4] = {probe.constBits(), nullptr, nullptr, nullptr};
-        const int sourceStrides[4] = {static_cast<int>(probe.bytesPerLine()), 0, 0, 0};
-        const int scaled = sws_scale(scaler, source, sourceStrides, 0, size.height(), expected->data, expected->linesize);
-        sws_freeContext(scaler);
-        if (scaled <= 0)
-            failEncoding("Cannot convert the pictures", scaled);
+        const FramePtr expected = swscaleComposed(probe);
+        const FramePtr ours = yuvFrame(size);
         own->convert(probe.constBits(), probe.bytesPerLine(), ours->data, ours->linesize);
         if (samePlanes(*expected, *ours))
             verdict = std::make_shared<const BgraToYuv420>(std::move(*own));

@@ -87,6 +87,11 @@ struct FrameDeleter {
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
+// `picture` (kPixelFormat) to an encoder frame of its size by swscale, as composed
+// pictures were converted before BgraToYuv420: what that conversion's bytes are proved
+// against. Throws ExportError (cannotEncode).
+FramePtr swscaleComposed(const QImage& picture);
+
 // Composed pictures (kPixelFormat), or decoded pictures that nothing draws on, to
 // encoder frames of one size: YUV 4:2:0, BT.709, video range. One thread at a time.
 class PictureConverter {

@@ -1,5 +1,5 @@
-// Our own conversion of composed pictures gives the bytes swscale gives for the export's
-// settings (BT.709 into video range, SWS_BICUBIC | SWS_ACCURATE_RND, full-range BGRA in),
+// Our own conversion of composed pictures gives the bytes the export's swscale conversion
+// gives (BT.709 into video range, SWS_BICUBIC | SWS_ACCURATE_RND, full-range BGRA in),
 // both through AVX2 and through the portable code, and the converter uses it (or swscale
 // where it does not apply) with the same frames coming out.
 
@@ -20,8 +20,6 @@
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace mediaexport::detail {
@@ -35,28 +33,6 @@ FramePtr emptyFrame(QSize size)
     frame->height = size.height();
     if (av_frame_get_buffer(frame.get(), 0) < 0)
         throw std::bad_alloc();
-    return frame;
-}
-
-// What swscale makes of `picture` with the export's settings.
-FramePtr swscaleFrame(const QImage& picture)
-{
-    SwsContext* scaler = sws_alloc_context();
-    av_opt_set_int(scaler, "srcw", picture.width(), 0);
-    av_opt_set_int(scaler, "srch", picture.height(), 0);
-    av_opt_set_int(scaler, "src_format", AV_PIX_FMT_BGRA, 0);
-    av_opt_set_int(scaler, "dstw", picture.width(), 0);
-    av_opt_set_int(scaler, "dsth", picture.height(), 0);
-    av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
-    av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND, 0);
-    EXPECT_GE(sws_init_context(scaler, nullptr, nullptr), 0);
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    FramePtr frame = emptyFrame(picture.size());
-    const std::uint8_t* source[4] = {picture.constBits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
-    EXPECT_EQ(sws_scale(scaler, source, strides, 0, picture.height(), frame->data, frame->linesize), picture.height());
-    sws_freeContext(scaler);
     return frame;
 }
 
@@ -156,7 +132,7 @@ TEST(BgraToYuv420, givesSwscalesBytesAtEverySizeTheExportMakesFromEitherCode)
     for (const QSize& size : sizes) {
         for (const Picture& picture : pictures) {
             const QImage image = picture.make(size, seed++);
-            const FramePtr expected = swscaleFrame(image);
+            const FramePtr expected = swscaleComposed(image);
             for (const BgraToYuv420::Code code : codes) {
                 SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + ", " + picture.name
                              + (code == BgraToYuv420::Code::portable ? ", portable" : ", fastest"));
@@ -198,7 +174,7 @@ TEST(BgraToYuv420, theConverterGivesSwscalesFramesEitherWay)
             ASSERT_TRUE(frame);
             EXPECT_EQ(frame->colorspace, AVCOL_SPC_BT709);
             EXPECT_EQ(frame->color_range, AVCOL_RANGE_MPEG);
-            EXPECT_EQ(firstDifference(*frame, *swscaleFrame(image)), "");
+            EXPECT_EQ(firstDifference(*frame, *swscaleComposed(image)), "");
         }
     }
 }
