@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 extern "C" {
 #include <libswscale/swscale.h>
 }
@@ -177,6 +181,41 @@ bool hasAvx2()
 #endif
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The vertical pass with each pair of taps multiplied and added in one step (pmaddwd), as
+// swscale's own x86 code does it: the same integer sums as the portable loop. Even
+// counts of taps only.
+[[gnu::target("avx2")]] inline void filteredRowAvx2(int columns, const std::int16_t* filter, int taps,
+                                                   const std::int16_t* const* rows, std::uint8_t* out)
+{
+    int i = 0;
+    for (; i + 16 <= columns; i += 16) {
+        __m256i low = _mm256_set1_epi32(1 << 18);
+        __m256i high = low;
+        for (int j = 0; j < taps; j += 2) {
+            const __m256i upper = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[j] + i));
+            const __m256i lower = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[j + 1] + i));
+            const auto pair = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(filter[j]))
+                                               | static_cast<std::uint32_t>(static_cast<std::uint16_t>(filter[j + 1])) << 16);
+            const __m256i coefficients = _mm256_set1_epi32(pair);
+            low = _mm256_add_epi32(low, _mm256_madd_epi16(_mm256_unpacklo_epi16(upper, lower), coefficients));
+            high = _mm256_add_epi32(high, _mm256_madd_epi16(_mm256_unpackhi_epi16(upper, lower), coefficients));
+        }
+        // Within each 128-bit half, low holds columns 0-3 and high 4-7: packing puts them
+        // back in order, saturating as the clamp does.
+        const __m256i words = _mm256_packs_epi32(_mm256_srai_epi32(low, 19), _mm256_srai_epi32(high, 19));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0b1000);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(bytes));
+    }
+    for (; i < columns; ++i) {
+        int sum = 1 << 18;
+        for (int j = 0; j < taps; ++j)
+            sum += filter[j] * rows[j][i];
+        out[i] = static_cast<std::uint8_t>(std::clamp(sum >> 19, 0, 255));
+    }
+}
+#endif
+
 } // namespace
 
 // The conversion's loops, written for the compiler to vectorise; compiled twice below
@@ -237,6 +276,7 @@ struct BgraToYuv420Kernels {
             out[i] = static_cast<std::uint8_t>(std::clamp(sums[i] >> 19, 0, 255));
     }
 
+    template <bool kAvx2>
     [[gnu::always_inline]] static inline void run(const BgraToYuv420& c, const std::uint8_t* bgra, std::ptrdiff_t stride,
                                                   std::uint8_t* const planes[3], const int strides[3])
     {
@@ -269,10 +309,19 @@ struct BgraToYuv420Kernels {
                 vRows[static_cast<std::size_t>(j)] = vRing.data() + slot;
             }
             const std::int16_t* filter = c.filter_.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(taps);
-            filteredRow(columns, filter, taps, uRows.data(), sums.data(),
-                        planes[1] + static_cast<std::ptrdiff_t>(i) * strides[1]);
-            filteredRow(columns, filter, taps, vRows.data(), sums.data(),
-                        planes[2] + static_cast<std::ptrdiff_t>(i) * strides[2]);
+            std::uint8_t* u = planes[1] + static_cast<std::ptrdiff_t>(i) * strides[1];
+            std::uint8_t* v = planes[2] + static_cast<std::ptrdiff_t>(i) * strides[2];
+#if defined(__x86_64__) || defined(__i386__)
+            if constexpr (kAvx2) {
+                if (taps % 2 == 0) {
+                    filteredRowAvx2(columns, filter, taps, uRows.data(), u);
+                    filteredRowAvx2(columns, filter, taps, vRows.data(), v);
+                    continue;
+                }
+            }
+#endif
+            filteredRow(columns, filter, taps, uRows.data(), sums.data(), u);
+            filteredRow(columns, filter, taps, vRows.data(), sums.data(), v);
         }
     }
 };
@@ -282,14 +331,14 @@ namespace {
 void convertPortable(const BgraToYuv420& c, const std::uint8_t* bgra, std::ptrdiff_t stride,
                      std::uint8_t* const planes[3], const int strides[3])
 {
-    BgraToYuv420Kernels::run(c, bgra, stride, planes, strides);
+    BgraToYuv420Kernels::run<false>(c, bgra, stride, planes, strides);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] void convertAvx2(const BgraToYuv420& c, const std::uint8_t* bgra, std::ptrdiff_t stride,
                                          std::uint8_t* const planes[3], const int strides[3])
 {
-    BgraToYuv420Kernels::run(c, bgra, stride, planes, strides);
+    BgraToYuv420Kernels::run<true>(c, bgra, stride, planes, strides);
 }
 #endif
 
