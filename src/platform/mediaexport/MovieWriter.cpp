@@ -3,12 +3,14 @@
 #include "platform/frames/VideoFrame.h"
 #include "platform/media/FFmpeg.h"
 #include "platform/media/InputFile.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -179,6 +181,95 @@ SwsContext* encoderScaler(int width, int height, int format, QSize size, int fla
     return scaler;
 }
 
+// Composed pictures: full-range RGB in. Bicubic chroma decimation with accurate rounding:
+// taking the chroma from full input (SWS_FULL_CHR_H_INP) or a bilinear filter measured 3
+// to 6 dB worse in the chroma planes against the source.
+constexpr int kComposedFlags = SWS_BICUBIC | SWS_ACCURATE_RND;
+
+bool samePlanes(const AVFrame& a, const AVFrame& b)
+{
+    for (int plane = 0; plane < 3; ++plane) {
+        const int shift = plane == 0 ? 0 : 1;
+        const auto bytes = static_cast<std::size_t>((a.width + shift) >> shift);
+        for (int y = 0; y < (a.height + shift) >> shift; ++y)
+            if (std::memcmp(a.data[plane] + static_cast<std::ptrdiff_t>(y) * a.linesize[plane],
+                            b.data[plane] + static_cast<std::ptrdiff_t>(y) * b.linesize[plane], bytes)
+                != 0)
+                return false;
+    }
+    return true;
+}
+
+FramePtr yuvFrame(QSize size)
+{
+    FramePtr frame(av_frame_alloc());
+    if (!frame)
+        throw std::bad_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = size.width();
+    frame->height = size.height();
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        throw std::bad_alloc();
+    return frame;
+}
+
+// Our own conversion of composed pictures of `size`, once its bytes are seen equal to
+// swscale's on a probe picture with the library this process runs with (another build of
+// FFmpeg may round otherwise); null where they differ or it does not take the size. Each
+// size is proved once a process; the composers share the verdicts.
+struct ProvenConversions {
+    runtime::Mutex mutex;
+    std::map<std::pair<int, int>, std::shared_ptr<const BgraToYuv420>> verdicts TOVO_GUARDED_BY(mutex);
+};
+
+} // namespace
+
+FramePtr swscaleComposed(const QImage& picture)
+{
+    if (picture.isNull() || picture.format() != frames::kPixelFormat)
+        throw ExportError(ExportError::Code::cannotEncode, "A composed picture is not in the frame format");
+    FramePtr frame = yuvFrame(picture.size());
+    SwsContext* scaler =
+        encoderScaler(picture.width(), picture.height(), AV_PIX_FMT_BGRA, picture.size(), kComposedFlags, true);
+    const std::uint8_t* source[4] = {picture.constBits(), nullptr, nullptr, nullptr};
+    const int sourceStrides[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
+    const int scaled = sws_scale(scaler, source, sourceStrides, 0, picture.height(), frame->data, frame->linesize);
+    sws_freeContext(scaler);
+    if (scaled <= 0)
+        failEncoding("Cannot convert the pictures", scaled);
+    return frame;
+}
+
+namespace {
+
+std::shared_ptr<const BgraToYuv420> provenConversion(QSize size)
+{
+    // Never destroyed: a composer may still ask while the process exits.
+    static auto* const proven = new ProvenConversions;
+    // A band of a caption's rows has a size of its own: bounded all the same.
+    constexpr std::size_t kMostSizes = 64;
+    runtime::MutexLock lock(proven->mutex);
+    auto& verdicts = proven->verdicts;
+    const std::pair<int, int> key(size.width(), size.height());
+    if (const auto found = verdicts.find(key); found != verdicts.end())
+        return found->second;
+    std::shared_ptr<const BgraToYuv420> verdict;
+    if (auto own = BgraToYuv420::make(size)) {
+        const QImage probe = BgraToYuv420::probe(size);
+        if (probe.isNull())
+            throw std::bad_alloc();
+        const FramePtr expected = swscaleComposed(probe);
+        const FramePtr ours = yuvFrame(size);
+        own->convert(probe.constBits(), probe.bytesPerLine(), ours->data, ours->linesize);
+        if (samePlanes(*expected, *ours))
+            verdict = std::make_shared<const BgraToYuv420>(std::move(*own));
+    }
+    if (verdicts.size() >= kMostSizes)
+        verdicts.clear();
+    verdicts.emplace(key, verdict);
+    return verdict;
+}
+
 // The encoder's frame: BT.709 video range, square pixels, none of the source's side data.
 void tagForEncoder(AVFrame& frame)
 {
@@ -240,15 +331,27 @@ FramePtr PictureConverter::convert(const QImage& picture)
 {
     if (picture.isNull() || picture.format() != frames::kPixelFormat)
         throw ExportError(ExportError::Code::cannotEncode, "A composed picture is not in the frame format");
-    if (!scaler_ || scalerSource_ != picture.size()) {
+    if (scalerSource_ != picture.size() || (!scaler_ && !ownConversion_)) {
         sws_freeContext(scaler_);
         scaler_ = nullptr;
-        // Full-range RGB in. Bicubic chroma decimation with accurate rounding: taking
-        // the chroma from full input (SWS_FULL_CHR_H_INP) or a bilinear filter measured
-        // 3 to 6 dB worse in the chroma planes against the source.
-        scaler_ = encoderScaler(picture.width(), picture.height(), AV_PIX_FMT_BGRA, size_,
-                                SWS_BICUBIC | SWS_ACCURATE_RND, true);
+        ownConversion_.reset();
+        if (picture.size() == size_)
+            ownConversion_ = provenConversion(size_);
+        if (!ownConversion_)
+            scaler_ = encoderScaler(picture.width(), picture.height(), AV_PIX_FMT_BGRA, size_, kComposedFlags, true);
         scalerSource_ = picture.size();
+    }
+    const auto tag = [](AVFrame& target) {
+        target.color_primaries = AVCOL_PRI_BT709;
+        target.color_trc = AVCOL_TRC_BT709;
+        target.colorspace = AVCOL_SPC_BT709;
+        target.color_range = AVCOL_RANGE_MPEG;
+    };
+    if (ownConversion_) {
+        FramePtr target = takeFrame();
+        ownConversion_->convert(picture.constBits(), picture.bytesPerLine(), target->data, target->linesize);
+        tag(*target);
+        return target;
     }
     FramePtr source(av_frame_alloc());
     if (!source)
@@ -265,10 +368,7 @@ FramePtr PictureConverter::convert(const QImage& picture)
     FramePtr target = takeFrame();
     if (const int scaled = sws_scale_frame(scaler_, target.get(), source.get()); scaled < 0)
         failEncoding("Cannot convert the pictures", scaled);
-    target->color_primaries = AVCOL_PRI_BT709;
-    target->color_trc = AVCOL_TRC_BT709;
-    target->colorspace = AVCOL_SPC_BT709;
-    target->color_range = AVCOL_RANGE_MPEG;
+    tag(*target);
     return target;
 }
 
@@ -329,16 +429,19 @@ void PictureConverter::convertRows(const AVFrame& encoderFrame, QImage& image, i
         throw ExportError(ExportError::Code::cannotEncode, "Cannot convert the pictures");
 }
 
-SwsContext* PictureConverter::bandScaler(int rows)
+void PictureConverter::prepareBand(int rows)
 {
-    if (bandScaler_ && bandRows_ == rows)
-        return bandScaler_;
+    if ((bandScaler_ || bandConversion_) && bandRows_ == rows)
+        return;
     sws_freeContext(bandScaler_);
     bandScaler_ = nullptr;
+    bandConversion_.reset();
     band_.reset();
     const QSize bandSize(size_.width(), rows);
     // The same conversion as convert()'s, so a band matches the whole picture's rows.
-    bandScaler_ = encoderScaler(bandSize.width(), rows, AV_PIX_FMT_BGRA, bandSize, SWS_BICUBIC | SWS_ACCURATE_RND, true);
+    bandConversion_ = provenConversion(bandSize);
+    if (!bandConversion_)
+        bandScaler_ = encoderScaler(bandSize.width(), rows, AV_PIX_FMT_BGRA, bandSize, kComposedFlags, true);
     bandRows_ = rows;
     band_.reset(av_frame_alloc());
     if (!band_)
@@ -348,7 +451,6 @@ SwsContext* PictureConverter::bandScaler(int rows)
     band_->height = rows;
     if (const int allocated = av_frame_get_buffer(band_.get(), 0); allocated < 0)
         throw std::bad_alloc();
-    return bandScaler_;
 }
 
 namespace {
@@ -441,11 +543,17 @@ FramePtr PictureConverter::drawOver(FramePtr plain, const std::function<void(QIm
             spareImage_ = std::move(image);
         return drawOver(std::move(plain), draw);
     }
-    SwsContext* scaler = bandScaler(rows);
-    const std::uint8_t* source[4] = {bits + static_cast<std::size_t>(bandTop) * stride, nullptr, nullptr, nullptr};
-    const int sourceStrides[4] = {static_cast<int>(stride), 0, 0, 0};
-    if (const int scaled = sws_scale(scaler, source, sourceStrides, 0, rows, band_->data, band_->linesize); scaled <= 0)
-        failEncoding("Cannot convert the pictures", scaled);
+    prepareBand(rows);
+    const std::uint8_t* bandRows = bits + static_cast<std::size_t>(bandTop) * stride;
+    if (bandConversion_) {
+        bandConversion_->convert(bandRows, static_cast<std::ptrdiff_t>(stride), band_->data, band_->linesize);
+    } else {
+        const std::uint8_t* source[4] = {bandRows, nullptr, nullptr, nullptr};
+        const int sourceStrides[4] = {static_cast<int>(stride), 0, 0, 0};
+        if (const int scaled = sws_scale(bandScaler_, source, sourceStrides, 0, rows, band_->data, band_->linesize);
+            scaled <= 0)
+            failEncoding("Cannot convert the pictures", scaled);
+    }
     if (image.isDetached())
         spareImage_ = std::move(image);
 

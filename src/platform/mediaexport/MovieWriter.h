@@ -12,6 +12,7 @@
 // pictures has a PictureConverter of its own.
 
 #include "platform/media/AffineTransform.h"
+#include "platform/mediaexport/BgraToYuv420.h"
 #include "platform/mediaexport/ExportSession.h"
 #include "platform/mediaexport/values/EncoderSettings.h"
 
@@ -86,6 +87,11 @@ struct FrameDeleter {
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
+// `picture` (kPixelFormat) to an encoder frame of its size by swscale, as composed
+// pictures were converted before BgraToYuv420: what that conversion's bytes are proved
+// against. Throws ExportError (cannotEncode).
+FramePtr swscaleComposed(const QImage& picture);
+
 // Composed pictures (kPixelFormat), or decoded pictures that nothing draws on, to
 // encoder frames of one size: YUV 4:2:0, BT.709, video range. One thread at a time.
 class PictureConverter {
@@ -137,12 +143,16 @@ private:
     QImage takeImage();
     // Rows [top, top + rows) of an encoder frame into the same rows of `image`.
     void convertRows(const AVFrame& encoderFrame, QImage& image, int top, int rows);
-    // A scaler from BGRA to the encoder's format for a band of `rows` full-width rows.
-    SwsContext* bandScaler(int rows);
+    // The conversion from BGRA to the encoder's format for a band of `rows` full-width
+    // rows into `band_`: `bandConversion_` where proved, else `bandScaler_`.
+    void prepareBand(int rows);
 
     QSize size_;
     SwsContext* scaler_ = nullptr;
     QSize scalerSource_;
+    // Our own conversion for composed pictures of the encoder's size (BgraToYuv420.h),
+    // when proved to give swscale's bytes here; null: swscale.
+    std::shared_ptr<const BgraToYuv420> ownConversion_;
     SwsContext* yuvScaler_ = nullptr;
     SwsContext* imageScaler_ = nullptr;
     int imageRows_ = 0;
@@ -152,6 +162,7 @@ private:
     std::vector<std::uint8_t> untouched_;
     SwsContext* bandScaler_ = nullptr;
     int bandRows_ = 0;
+    std::shared_ptr<const BgraToYuv420> bandConversion_;
     FramePtr band_;
     AVBufferPool* framePool_ = nullptr;
     // Where av_frame_get_buffer lays the planes out in one buffer of `frameBytes_`, so
