@@ -344,6 +344,8 @@ void convertPortable(const BgraToYuv420& c, const std::uint8_t* bgra, std::ptrdi
 
 } // namespace
 
+bool BgraToYuv420::outrunsTheLibraryHere() { return hasAvx2(); }
+
 std::optional<BgraToYuv420> BgraToYuv420::make(QSize size, Code code)
 {
     if (size.width() < 2 || size.height() < 1 || size.width() % 2 != 0 || size.width() > kMaxSide

@@ -37,6 +37,11 @@ public:
     // None for a size it does not reproduce (empty, odd width, past 16,384 a side).
     static std::optional<BgraToYuv420> make(QSize size, Code code = Code::fastest);
 
+    // Whether this processor runs the fast code. Without it the portable code costs what
+    // swscale does on one thread, where swscale here spreads a frame over two: the export
+    // keeps swscale then.
+    static bool outrunsTheLibraryHere();
+
     // A picture of `size` whose rows hold every value of each channel, pure and mixed
     // colours and alpha from 0 to 255 (noise, deterministic): what `convert`'s bytes are
     // compared on against the library's.

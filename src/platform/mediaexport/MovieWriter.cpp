@@ -254,7 +254,7 @@ std::shared_ptr<const BgraToYuv420> provenConversion(QSize size)
     if (const auto found = verdicts.find(key); found != verdicts.end())
         return found->second;
     std::shared_ptr<const BgraToYuv420> verdict;
-    if (auto own = BgraToYuv420::make(size)) {
+    if (auto own = BgraToYuv420::outrunsTheLibraryHere() ? BgraToYuv420::make(size) : std::nullopt) {
         const QImage probe = BgraToYuv420::probe(size);
         if (probe.isNull())
             throw std::bad_alloc();
