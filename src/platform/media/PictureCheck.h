@@ -12,9 +12,11 @@
 // header states (within a block of 16 pixels); its sample table must fit the file (no
 // more samples than the file has bytes, every sample the index places inside the file);
 // and its packets, picture and sound, must run on to within `kTakeReadShortfall` of the
-// end it states (a file without an index, cut short, states the length it had). The
-// check seeks to those pictures and decodes a few packets from each; from the last key
-// picture on it reads packets without decoding them.
+// end it states (a file without an index, cut short, states the length it had); and no
+// packets its decoder refuses as damaged may break its pictures off, in the middle or
+// before that end, for more than `kTakeReadShortfall`. The check seeks to those pictures
+// and decodes a few packets from each, then reads every packet from the start, decoding
+// its pictures without their loop filter.
 //
 //   const media::CheckedTake read = media::checkTakePictures(url, &stop);   // throws MediaError
 //   double seconds = read.readEnd;   // how far the file's packets reach
