@@ -200,7 +200,10 @@ private:
     {
         seekTo(start);
         // Every picture is decoded (one none is made from may show for seconds in a take of
-        // varying rate); the loop filter only smooths what decodes.
+        // varying rate), on the threads a decoder may take: what came out is weighed once
+        // all is in, so pictures that come late or out of order change nothing. The loop
+        // filter only smooths what decodes.
+        decoder_ = file_->openDecoder(stream_, decoderThreadCount(), AV_CODEC_FLAG2_FAST);
         decoder_->skip_loop_filter = AVDISCARD_ALL;
         std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
         if (!packet)
