@@ -84,7 +84,8 @@ std::optional<double> statedEndOf(const AVStream* stream, const AVFormatContext*
 
 class Check {
 public:
-    Check(const QUrl& url, const std::atomic<bool>* stop) : stop_(stop), file_(InputFile::open(url, stop))
+    Check(const QUrl& url, const std::atomic<bool>* stop, int wholeUpToShortSide)
+        : stop_(stop), file_(InputFile::open(url, stop))
     {
         AVFormatContext* format = file_->format();
         int video = -1;
@@ -104,6 +105,7 @@ public:
         statedWidth_ = width > 0 && height > 0 ? width : stream_->codecpar->width;
         statedHeight_ = width > 0 && height > 0 ? height : stream_->codecpar->height;
         checkSampleTable(format, stream_);
+        decodesWhole_ = std::min(statedWidth_, statedHeight_) <= wholeUpToShortSide;
         decoder_ = file_->openDecoder(stream_, 1);
         picture_ = makePicture();
     }
@@ -189,22 +191,25 @@ private:
         }
     }
 
-    // Reads every packet from the start, picture and sound, and decodes the pictures:
-    // where the last packet ends, in seconds. A read that fails (a
-    // file cut inside a packet) ends there. Where picture packets that give no picture
-    // (damaged ones the decoder refuses or drops) leave the pictures broken off for longer
-    // than kTakeReadShortfall, in the middle or before the stated end, the take cannot be
-    // sent as it is: the samples above may all fall outside the break. A still picture
-    // that shows long has no packets in its time and breaks nothing.
+    // Reads every packet from the start, picture and sound, and decodes the pictures
+    // (unless the take is too large to, below): where the last packet ends, in seconds. A
+    // read that fails (a file cut inside a packet) ends there. Where picture packets that
+    // give no picture (damaged ones the decoder refuses or drops) leave the pictures broken
+    // off for longer than kTakeReadShortfall, in the middle or before the stated end, the
+    // take cannot be sent as it is: the samples above may all fall outside the break. A
+    // still picture that shows long has no packets in its time and breaks nothing.
     double readWhole(double start, std::optional<double> statedEnd)
     {
-        seekTo(start);
         // Every picture is decoded (one none is made from may show for seconds in a take of
         // varying rate), on the threads a decoder may take: what came out is weighed once
         // all is in, so pictures that come late or out of order change nothing. The loop
-        // filter only smooths what decodes.
-        decoder_ = file_->openDecoder(stream_, decoderThreadCount(), AV_CODEC_FLAG2_FAST);
-        decoder_->skip_loop_filter = AVDISCARD_ALL;
+        // filter only smooths what decodes. A take not decoded whole has its packets read
+        // on from its last key picture, where the samples left off.
+        if (decodesWhole_) {
+            seekTo(start);
+            decoder_ = file_->openDecoder(stream_, decoderThreadCount(), AV_CODEC_FLAG2_FAST);
+            decoder_->skip_loop_filter = AVDISCARD_ALL;
+        }
         std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
         if (!packet)
             throw std::bad_alloc();
@@ -223,13 +228,15 @@ private:
                 if (stamp != AV_NOPTS_VALUE)
                     end = std::max(end, secondsOf(stamp, from->time_base)
                                             + secondsOf(std::max<std::int64_t>(packet->duration, 0), from->time_base));
-                if (from == stream_)
+                if (from == stream_ && decodesWhole_)
                     decode(packet.get());
             }
             av_packet_unref(packet.get());
         }
-        decode(nullptr);
-        checkNoBreak(start, statedEnd);
+        if (decodesWhole_) {
+            decode(nullptr);
+            checkNoBreak(start, statedEnd);
+        }
         return end;
     }
 
@@ -305,13 +312,14 @@ private:
     // picture decoded starts and ends, in seconds.
     std::vector<double> sent_;
     std::vector<std::pair<double, double>> shown_;
+    bool decodesWhole_ = true;
 };
 
 } // namespace
 
-CheckedTake checkTakePictures(const QUrl& url, const std::atomic<bool>* stop)
+CheckedTake checkTakePictures(const QUrl& url, const std::atomic<bool>* stop, int wholeUpToShortSide)
 {
-    Check check(url, stop);
+    Check check(url, stop, wholeUpToShortSide);
     return check.run();
 }
 
