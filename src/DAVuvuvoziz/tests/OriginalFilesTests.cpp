@@ -224,13 +224,7 @@ TEST(OriginalFileReader, ASmallTakeWhosePicturesBreakOffBetweenTheSampledOnesIsR
                                              "-preset", "ultrafast", "-g", "30", "-pix_fmt", "yuv420p", "-c:a", "aac",
                                              "-movflags", "+faststart", take}),
                   QString());
-        QFile file(take);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        QByteArray bytes = file.readAll();
-        const auto length = static_cast<double>(bytes.size());
-        std::fill(bytes.begin() + qsizetype(length * 0.31), bytes.begin() + qsizetype(length * 0.45), '\0');
-        ASSERT_TRUE(file.seek(0) && file.write(bytes) == bytes.size());
-        file.close();
+        media::testing::writeZeroedCopy(take, take, 0.31, 0.45);
         const auto facts = [&] {
             return runtime::test::runTask([&]() { return OriginalFileReader::facts(QUrl::fromLocalFile(take), reader); });
         };

@@ -248,14 +248,8 @@ TEST_F(WorkingCopies, ASmallTakeWhosePicturesBreakOffBetweenItsSamplesIsNotSent)
                                              "setpts='if(gt(N,30),PTS+3/TB,PTS)'", "-fps_mode", "vfr", "-c:v", "libx264",
                                              "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart"});
     const auto zeroed = [&](const QString& name, double from, double to) {
-        QFile in(whole);
-        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-        QByteArray bytes = in.readAll();
-        const auto size = static_cast<double>(bytes.size());
-        std::fill(bytes.begin() + qsizetype(size * from), bytes.begin() + qsizetype(size * to), '\0');
         const QString path = folder.filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        media::testing::writeZeroedCopy(whole, path, from, to);
         return path;
     };
     const struct {

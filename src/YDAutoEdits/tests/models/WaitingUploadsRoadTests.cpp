@@ -224,12 +224,7 @@ TEST(WaitingUploadsRoad, AnEditWaitingOnATakeThatCannotBeReadGivesUpAndSaysSo)
                                              "lavfi", "-i", "sine=frequency=440:duration=8", "-c:v", "libx264", "-g",
                                              "30", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart", path}),
                   QString());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        QByteArray bytes = file.readAll();
-        const auto size = static_cast<double>(bytes.size());
-        std::fill(bytes.begin() + qsizetype(size * 0.31), bytes.begin() + qsizetype(size * 0.45), '\0');
-        ASSERT_TRUE(file.seek(0) && file.write(bytes) == bytes.size());
+        media::testing::writeZeroedCopy(path, path, 0.31, 0.45);
     };
     int preparations = 0;
     const Prepare unreadable = [&](DAVuvuvoziz::UploadPreparation) -> runtime::Task<std::optional<DAVuvuvoziz::PreparedUpload>> {
