@@ -53,8 +53,8 @@ DAVuvuvoziz::PreparedUpload makeNow(const QString& source, const QString& folder
         throw DAVuvuvoziz::UnreadableTake("no video track");
     const Plan chosen = plan(facts->width, facts->height, facts->frameRate, static_cast<double>(facts->dataRate));
     if (chosen.keepsSource) {
-        // Sent as it is only once a picture of it has been read: the header alone says
-        // nothing of what follows it.
+        // Sent as it is only once its pictures have been read through: the header alone
+        // says nothing of what follows it, nor do pictures sampled here and there.
         try {
             media::checkTakePictures(QUrl::fromLocalFile(source), stop);
         } catch (const media::MediaError& error) {

@@ -4,7 +4,7 @@
 // MPEG-4 file "working.mp4" in the take's folder, written as "working-partial.mp4" and
 // renamed only once complete. A take that is already small enough (short side at most
 // 720, a known data rate at most a quarter above the copy's, at most 60 fps) is sent as
-// it is, once a picture of it has been read (media::checkTakePictures).
+// it is, once its pictures have been read through (media::checkTakePictures).
 //
 //   const auto plan = WorkingCopy::plan(1080, 1920, 30, 12'000'000);   // 720 × 1280
 //   const auto prepared = co_await WorkingCopy::make(source, folder, [](double done) { ... });

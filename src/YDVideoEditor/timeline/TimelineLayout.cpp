@@ -115,8 +115,11 @@ void TimelineView::relayout()
     }
 
     const double contentWidth = cutsMap.duration * pointsPerSecond;
-    addButton_->setFrame(QRectF(contentWidth + 48, videoTop + 6, markerSide, markerSide));
+    addButton_->setFrame(QRectF(contentWidth + addButtonGap, videoTop + 6, markerSide, markerSide));
     addButton_->setHidden(!showsAddButton);
+    // The moving mode's right inset follows whether the button shows.
+    if (playheadMode.isMoving() && scrollView_->contentInset().right != movingTrailingInset())
+        applySideInsets();
     layoutTrimHandles();
 
     double y = videoTop + videoRowHeight + gapUnderVideo;

@@ -204,8 +204,13 @@ void TimelineView::clampContentOffset()
 
 double TimelineView::availableZoomWidth() const
 {
-    return playheadMode.isMoving() ? width() - playheadMode.leading() - trailingInsetMoving
+    return playheadMode.isMoving() ? width() - playheadMode.leading() - movingTrailingInset()
                                    : width() - centredFitMargin;
+}
+
+double TimelineView::movingTrailingInset() const
+{
+    return showsAddButton ? std::max(trailingInsetMoving, addButtonReach) : trailingInsetMoving;
 }
 
 TimelineView::ZoomLimits TimelineView::lowestZoom() const

@@ -318,7 +318,7 @@ void TimelineView::applySideInsets()
     ui::EdgeInsets inset = scrollView_->contentInset();
     const double w = width();
     inset.left = playheadMode.isMoving() ? playheadMode.leading() : w / 2;
-    inset.right = playheadMode.isMoving() ? trailingInsetMoving : w / 2;
+    inset.right = playheadMode.isMoving() ? movingTrailingInset() : w / 2;
     scrollView_->setContentInset(inset);
     // A narrower inset can leave the offset outside the scrollable range.
     const QPointF offset = scrollView_->contentOffset();

@@ -681,6 +681,9 @@ private:
     void endScrubbing();
     double playheadX() const;
     double availableZoomWidth() const;
+    // The right inset in the moving mode: room for the add button past the end while it
+    // shows, so that scrolled to the end (or fitted) it lies whole inside the view.
+    double movingTrailingInset() const;
     // The horizontal offset within [−left inset, content width + right inset − width].
     double clampedOffsetX(double x) const;
     void setOffsetX(double x);

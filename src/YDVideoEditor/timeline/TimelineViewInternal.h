@@ -32,6 +32,10 @@ constexpr double markerSide = 44;
 constexpr double stripHeight = 4;
 constexpr double bottomSlack = 4;
 constexpr double trailingInsetMoving = 48;
+// How far past the content's end the add button reaches: its gap, its side and the 8 pt
+// the content view keeps after it.
+constexpr double addButtonGap = 48;
+constexpr double addButtonReach = addButtonGap + markerSide + 8;
 constexpr double centredFitMargin = 72;
 constexpr double laneTolerance = 0.0001;
 constexpr double dropSnap = 6;

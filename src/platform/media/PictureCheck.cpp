@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -81,7 +84,8 @@ std::optional<double> statedEndOf(const AVStream* stream, const AVFormatContext*
 
 class Check {
 public:
-    Check(const QUrl& url, const std::atomic<bool>* stop) : stop_(stop), file_(InputFile::open(url, stop))
+    Check(const QUrl& url, const std::atomic<bool>* stop, int wholeUpToShortSide)
+        : stop_(stop), file_(InputFile::open(url, stop))
     {
         AVFormatContext* format = file_->format();
         int video = -1;
@@ -101,6 +105,7 @@ public:
         statedWidth_ = width > 0 && height > 0 ? width : stream_->codecpar->width;
         statedHeight_ = width > 0 && height > 0 ? height : stream_->codecpar->height;
         checkSampleTable(format, stream_);
+        decodesWhole_ = std::min(statedWidth_, statedHeight_) <= wholeUpToShortSide;
         decoder_ = file_->openDecoder(stream_, 1);
         picture_ = makePicture();
     }
@@ -126,7 +131,7 @@ public:
             if (!picture())
                 unreadable("a picture " + std::to_string(static_cast<int>(fraction * 100)) + "% into it doesn't decode");
         }
-        checked.readEnd = std::max(reached_, readToEnd());
+        checked.readEnd = std::max(reached_, readWhole(start, checked.statedEnd));
         if (checked.statedEnd && checked.readEnd < *checked.statedEnd - kTakeReadShortfall)
             unreadable("it ends before the length its file states");
         return checked;
@@ -186,10 +191,25 @@ private:
         }
     }
 
-    // Reads the packets left, picture and sound, without decoding them: where the last of
-    // them ends, in seconds. A read that fails (a file cut inside a packet) ends there.
-    double readToEnd()
+    // Reads every packet from the start, picture and sound, and decodes the pictures
+    // (unless the take is too large to, below): where the last packet ends, in seconds. A
+    // read that fails (a file cut inside a packet) ends there. Where picture packets that
+    // give no picture (damaged ones the decoder refuses or drops) leave the pictures broken
+    // off for longer than kTakeReadShortfall, in the middle or before the stated end, the
+    // take cannot be sent as it is: the samples above may all fall outside the break. A
+    // still picture that shows long has no packets in its time and breaks nothing.
+    double readWhole(double start, std::optional<double> statedEnd)
     {
+        // Every picture is decoded (one none is made from may show for seconds in a take of
+        // varying rate), on the threads a decoder may take: what came out is weighed once
+        // all is in, so pictures that come late or out of order change nothing. The loop
+        // filter only smooths what decodes. A take not decoded whole has its packets read
+        // on from its last key picture, where the samples left off.
+        if (decodesWhole_) {
+            seekTo(start);
+            decoder_ = file_->openDecoder(stream_, decoderThreadCount(), AV_CODEC_FLAG2_FAST);
+            decoder_->skip_loop_filter = AVDISCARD_ALL;
+        }
         std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
         if (!packet)
             throw std::bad_alloc();
@@ -199,7 +219,7 @@ private:
             checkStop();
             if (av_read_frame(file_->format(), packet.get()) < 0) {
                 checkStop();
-                return end;
+                break;
             }
             const AVStream* from = file_->format()->streams[packet->stream_index];
             if (from == stream_ || from == sound_) {
@@ -208,9 +228,73 @@ private:
                 if (stamp != AV_NOPTS_VALUE)
                     end = std::max(end, secondsOf(stamp, from->time_base)
                                             + secondsOf(std::max<std::int64_t>(packet->duration, 0), from->time_base));
+                if (from == stream_ && decodesWhole_)
+                    decode(packet.get());
             }
             av_packet_unref(packet.get());
         }
+        if (decodesWhole_) {
+            decode(nullptr);
+            checkNoBreak(start, statedEnd);
+        }
+        return end;
+    }
+
+    // Sends one packet (null: the end) and takes the pictures it gives.
+    void decode(AVPacket* packet)
+    {
+        if (packet && packet->pts != AV_NOPTS_VALUE)
+            sent_.push_back(secondsOf(packet->pts, stream_->time_base));
+        int sent = avcodec_send_packet(decoder_.get(), packet);
+        if (sent == AVERROR(EAGAIN)) {
+            // Full of pictures not yet taken: taken, it has room for the packet.
+            takePictures();
+            sent = avcodec_send_packet(decoder_.get(), packet);
+        }
+        if (sent < 0 && sent != AVERROR_EOF && !isDamagedPacket(sent))
+            unreadable("its pictures don't decode: " + ffmpegErrorText(sent));
+        takePictures();
+    }
+
+    void takePictures()
+    {
+        for (;;) {
+            const int received = avcodec_receive_frame(decoder_.get(), picture_.get());
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                return;
+            if (received < 0) {
+                if (isDamagedPacket(received))
+                    continue;
+                unreadable("its pictures don't decode: " + ffmpegErrorText(received));
+            }
+            const std::int64_t at = picture_->best_effort_timestamp;
+            const std::int64_t lasts = std::max<std::int64_t>(picture_->pkt_duration, 0);
+            av_frame_unref(picture_.get());
+            if (at != AV_NOPTS_VALUE)
+                shown_.push_back({secondsOf(at, stream_->time_base), secondsOf(at + lasts, stream_->time_base)});
+        }
+    }
+
+    // Between the pictures shown (and from the take's start, and to its stated end), a gap
+    // longer than kTakeReadShortfall that picture packets fall in is a break.
+    void checkNoBreak(double start, std::optional<double> statedEnd)
+    {
+        std::sort(sent_.begin(), sent_.end());
+        std::sort(shown_.begin(), shown_.end());
+        const auto checkGap = [&](double from, double to) {
+            if (to - from <= kTakeReadShortfall)
+                return;
+            const auto first = std::lower_bound(sent_.begin(), sent_.end(), from);
+            if (first != sent_.end() && *first < to)
+                unreadable("its pictures break off at " + std::to_string(from) + " s");
+        };
+        double shownTo = start;
+        for (const auto& [from, to] : shown_) {
+            checkGap(shownTo, from);
+            shownTo = std::max(shownTo, to);
+        }
+        if (statedEnd)
+            checkGap(shownTo, *statedEnd);
     }
 
     const std::atomic<bool>* stop_;
@@ -224,13 +308,18 @@ private:
     bool drained_ = false;
     // The end of the latest picture decoded, in seconds.
     double reached_ = 0;
+    // Through the whole read: the times of the picture packets sent, and where each
+    // picture decoded starts and ends, in seconds.
+    std::vector<double> sent_;
+    std::vector<std::pair<double, double>> shown_;
+    bool decodesWhole_ = true;
 };
 
 } // namespace
 
-CheckedTake checkTakePictures(const QUrl& url, const std::atomic<bool>* stop)
+CheckedTake checkTakePictures(const QUrl& url, const std::atomic<bool>* stop, int wholeUpToShortSide)
 {
-    Check check(url, stop);
+    Check check(url, stop, wholeUpToShortSide);
     return check.run();
 }
 

@@ -12,11 +12,17 @@
 // header states (within a block of 16 pixels); its sample table must fit the file (no
 // more samples than the file has bytes, every sample the index places inside the file);
 // and its packets, picture and sound, must run on to within `kTakeReadShortfall` of the
-// end it states (a file without an index, cut short, states the length it had). The
-// check seeks to those pictures and decodes a few packets from each; from the last key
-// picture on it reads packets without decoding them.
+// end it states (a file without an index, cut short, states the length it had); and no
+// packets its decoder refuses as damaged may break its pictures off, in the middle or
+// before that end, for more than `kTakeReadShortfall`. The check seeks to those pictures
+// and decodes a few packets from each, then reads every packet from the start, decoding
+// its pictures without their loop filter. A take whose pictures' short side (as its header
+// states) is above `wholeUpToShortSide` has its packets read but not decoded: only the
+// sampled pictures and the end are checked (a caller that reads every picture later, a
+// working copy, lets the cost of the larger takes wait for it).
 //
 //   const media::CheckedTake read = media::checkTakePictures(url, &stop);   // throws MediaError
+//   media::checkTakePictures(url, &stop, 720);   // pictures of takes up to 720p read whole
 //   double seconds = read.readEnd;   // how far the file's packets reach
 //
 // Blocking: run it off the main thread; it decodes on this thread. Throws MediaError
@@ -24,6 +30,7 @@
 // otherwise) and runtime::CancellationError once `stop` is set (a null `stop` never stops).
 
 #include <atomic>
+#include <limits>
 #include <optional>
 
 #include <QUrl>
@@ -42,6 +49,7 @@ struct CheckedTake {
     std::optional<double> statedEnd;
 };
 
-CheckedTake checkTakePictures(const QUrl& url, const std::atomic<bool>* stop);
+CheckedTake checkTakePictures(const QUrl& url, const std::atomic<bool>* stop,
+                              int wholeUpToShortSide = std::numeric_limits<int>::max());
 
 } // namespace media

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -227,6 +229,51 @@ TEST_F(WorkingCopies, ASmallTakeWhosePicturesCannotBeReadIsNotSent)
         EXPECT_THROW(copy(source), DAVuvuvoziz::UnreadableTake);
         EXPECT_FALSE(QFile::exists(working()));
         EXPECT_FALSE(QFile::exists(folder.filePath("working-partial.mp4")));
+    }
+}
+
+// A small take sent as it is holds all its pictures: bytes zeroed where no sampled picture
+// falls (its index at the front left whole, as a faulty disk or copy leaves it) break its
+// pictures off and it is refused; a picture or two zeroed, and a picture that stays still
+// for seconds in a take of varying rate, pass.
+TEST_F(WorkingCopies, ASmallTakeWhosePicturesBreakOffBetweenItsSamplesIsNotSent)
+{
+    // Eight seconds, a key picture a second: the checked samples lie at 2, 4 and 6 s.
+    const QString whole = take("whole.mp4", {"-f", "lavfi", "-i", "testsrc2=size=360x640:rate=30:duration=8", "-f",
+                                             "lavfi", "-i", "sine=frequency=440:duration=8", "-c:v", "libx264", "-g", "30",
+                                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart"});
+    // The picture at 1 s shows for 3 s, its sound going on beneath it.
+    const QString still = take("still.mp4", {"-f", "lavfi", "-i", "testsrc2=size=360x640:rate=30:duration=5", "-f", "lavfi",
+                                             "-i", "sine=frequency=440:duration=8", "-vf",
+                                             "setpts='if(gt(N,30),PTS+3/TB,PTS)'", "-fps_mode", "vfr", "-c:v", "libx264",
+                                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart"});
+    const auto zeroed = [&](const QString& name, double from, double to) {
+        const QString path = folder.filePath(name);
+        media::testing::writeZeroedCopy(whole, path, from, to);
+        return path;
+    };
+    const struct {
+        QString source;
+        bool sent;
+    } cases[] = {
+        {whole, true},
+        {still, true},
+        {zeroed("between-samples.mp4", 0.31, 0.45), false},
+        {zeroed("one-percent.mp4", 0.6, 0.61), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        if (c.sent) {
+            EXPECT_EQ(copy(c.source).fileName, QFileInfo(c.source).fileName());
+            continue;
+        }
+        try {
+            copy(c.source);
+            ADD_FAILURE() << "sent as it is";
+        } catch (const DAVuvuvoziz::UnreadableTake& unreadable) {
+            EXPECT_NE(std::string(unreadable.what()).find("break off"), std::string::npos) << unreadable.what();
+        }
+        EXPECT_FALSE(QFile::exists(working()));
     }
 }
 

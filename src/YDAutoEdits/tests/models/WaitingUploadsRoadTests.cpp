@@ -2,8 +2,9 @@
 // service and live edits client, against a stand-in service whose take start is answered
 // with a redirect every time: the take fails as one that goes again, the edit waits for
 // it in "waiting-edits.json", and after a restart with the service well the take goes up
-// once and the edit is asked for once. And a take that cannot be read: its edit gives up
-// at once and says so, in place of waiting for a retry that would fail the same way.
+// once and the edit is asked for once. And a take that cannot be read (as the preparation
+// says, or a damaged small take the real working-copy step refuses): its edit gives up at
+// once and says so, in place of waiting for a retry that would fail the same way.
 
 #include "YDAutoEdits/models/LiveEditsClient.h"
 #include "YDAutoEdits/models/WaitingEdits.h"
@@ -16,16 +17,21 @@
 #include "PelloraCore/edits/LiveEditsAPI.h"
 #include "PelloraCore/footage/LiveFootageAPI.h"
 #include "PelloraCore/footage/LiveUploadEndpoints.h"
+#include "PelloraCore/footage/WorkingCopy.h"
 #include "PelloraCore/testing/FakeClipsStore.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/http/testing/LoopbackServer.h"
+#include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "service-contract/testing/EditsAndSyncStandIn.h"
 #include "service-contract/testing/FootageStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -202,51 +208,78 @@ TEST(WaitingUploadsRoad, AnEditWaitsForATakeRedirectedEveryTimeAndIsMadeOnceItGo
     EXPECT_EQ(elsewhere.requestCount(), 0u);
 }
 
+// Whether the preparation says so itself or the real working-copy step finds a small
+// take, sent as it is, whose pictures break off between those it samples.
 TEST(WaitingUploadsRoad, AnEditWaitingOnATakeThatCannotBeReadGivesUpAndSaysSo)
 {
-    PelloraAPIContract::Testing::ServiceStandIn service;
-    PelloraAPIContract::Testing::EditsAndSyncStandIn library(service);
-    PelloraAPIContract::Testing::FootageStandIn footage(service, {.partSize = 256 * 1024});
-    QTemporaryDir folder;
-    const QString takeFile = folder.filePath("take.mp4");
-    {
-        QFile out(takeFile);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    const auto writeBytes = [](const QString& path) {
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QByteArray(64 * 1024, 'm'));
-    }
+    };
+    // Eight seconds with a key picture a second, its bytes from 31 % to 45 % zeroed and its
+    // index at the front left whole.
+    const auto writeBrokenTake = [](const QString& path) {
+        ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=360x640:rate=30:duration=8", "-f",
+                                             "lavfi", "-i", "sine=frequency=440:duration=8", "-c:v", "libx264", "-g",
+                                             "30", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart", path}),
+                  QString());
+        media::testing::writeZeroedCopy(path, path, 0.31, 0.45);
+    };
     int preparations = 0;
     const Prepare unreadable = [&](DAVuvuvoziz::UploadPreparation) -> runtime::Task<std::optional<DAVuvuvoziz::PreparedUpload>> {
         ++preparations;
         throw DAVuvuvoziz::UnreadableTake("failed: the sound could not be read");
         co_return std::nullopt;
     };
-    auto app = std::make_unique<App>(folder.path(), service.origin(), unreadable);
-    const QString clipId = app->uploads->enqueueFile(QUrl::fromLocalFile(takeFile), QStringLiteral("Take"), std::nullopt);
-    std::vector<QString> messages;
-    auto listening = app->waiting->messages().sink([&](const QString& text) { messages.push_back(text); });
-    app->waiting->add({NewEdit{.id = QStringLiteral("5d0c7a3e-2b1f-4c6d-8e9a-0f1b2c3d4e5f"),
-                               .name = QStringLiteral("Beach day"),
-                               .clipIds = {clipId},
-                               .options = EditOptions{._auto = true}}});
+    const Prepare workingCopy = [&](DAVuvuvoziz::UploadPreparation preparation)
+        -> runtime::Task<std::optional<DAVuvuvoziz::PreparedUpload>> {
+        ++preparations;
+        co_return co_await PelloraCore::WorkingCopy::make(preparation.source, preparation.folder, [](double) {});
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> write;
+        Prepare prepare;
+    } cases[] = {{"the preparation says so", writeBytes, unreadable}, {"pictures broken off", writeBrokenTake, workingCopy}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        preparations = 0;
+        PelloraAPIContract::Testing::ServiceStandIn service;
+        PelloraAPIContract::Testing::EditsAndSyncStandIn library(service);
+        PelloraAPIContract::Testing::FootageStandIn footage(service, {.partSize = 256 * 1024});
+        QTemporaryDir folder;
+        const QString takeFile = folder.filePath("take.mp4");
+        c.write(takeFile);
+        auto app = std::make_unique<App>(folder.path(), service.origin(), c.prepare);
+        const QString clipId = app->uploads->enqueueFile(QUrl::fromLocalFile(takeFile), QStringLiteral("Take"), std::nullopt);
+        std::vector<QString> messages;
+        auto listening = app->waiting->messages().sink([&](const QString& text) { messages.push_back(text); });
+        app->waiting->add({NewEdit{.id = QStringLiteral("5d0c7a3e-2b1f-4c6d-8e9a-0f1b2c3d4e5f"),
+                                   .name = QStringLiteral("Beach day"),
+                                   .clipIds = {clipId},
+                                   .options = EditOptions{._auto = true}}});
 
-    ASSERT_TRUE(runtime::test::runUntil([&] { return app->waiting->waiting().empty(); }, 30s))
-        << "the edit still waits on a take that ended "
-        << (app->record(clipId) ? toRaw(app->record(clipId)->phase).toStdString() : "gone");
-    runtime::test::drainEvents();
-    EXPECT_EQ(app->record(clipId)->phase, UploadRecord::Phase::failed);
-    EXPECT_FALSE(app->uploads->canRetry(clipId));
-    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("A clip didn't upload, so \u201CBeach day\u201D wasn't made.")});
-    EXPECT_TRUE(DAVuvuvoziz::StoredJSON<std::vector<WaitingEdit>>(folder.filePath("waiting-edits.json")).load()->empty());
-    listening.cancel();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return app->waiting->waiting().empty(); }, 30s))
+            << "the edit still waits on a take that ended "
+            << (app->record(clipId) ? toRaw(app->record(clipId)->phase).toStdString() : "gone");
+        runtime::test::drainEvents();
+        EXPECT_EQ(app->record(clipId)->phase, UploadRecord::Phase::failed);
+        EXPECT_EQ(app->record(clipId)->unreadable, true);
+        EXPECT_FALSE(app->uploads->canRetry(clipId));
+        EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("A clip didn't upload, so \u201CBeach day\u201D wasn't made.")});
+        EXPECT_TRUE(DAVuvuvoziz::StoredJSON<std::vector<WaitingEdit>>(folder.filePath("waiting-edits.json")).load()->empty());
+        listening.cancel();
 
-    // Nothing of it goes again at the next start.
-    app->restart();
-    runtime::test::drainEvents(10);
-    EXPECT_TRUE(app->waiting->waiting().empty());
-    EXPECT_EQ(app->record(clipId)->phase, UploadRecord::Phase::failed);
-    EXPECT_EQ(preparations, 1);
-    EXPECT_TRUE(service.requests("startClip").empty());
-    EXPECT_TRUE(service.requests("createEdits").empty());
+        // Nothing of it goes again at the next start.
+        app->restart();
+        runtime::test::drainEvents(10);
+        EXPECT_TRUE(app->waiting->waiting().empty());
+        EXPECT_EQ(app->record(clipId)->phase, UploadRecord::Phase::failed);
+        EXPECT_EQ(preparations, 1);
+        EXPECT_TRUE(service.requests("startClip").empty());
+        EXPECT_TRUE(service.requests("createEdits").empty());
+    }
 }
 
 } // namespace waiting_uploads_road

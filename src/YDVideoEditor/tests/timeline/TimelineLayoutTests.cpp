@@ -111,6 +111,35 @@ TEST_F(TimelineLayoutTest, FlatModeWithOnlyClips)
     EXPECT_EQ(view.contentView()->frame().width(), 5 * 64 + 100);
 }
 
+// The add button lies whole inside the timeline once it is scrolled to its end, in both
+// playhead modes: fitted to the width and zoomed in past it, as the editor shows it.
+TEST_F(TimelineLayoutTest, TheAddButtonCanBeScrolledIntoViewWhole)
+{
+    for (const auto& mode : {TimelinePlayheadMode::centred(), TimelinePlayheadMode::moving(68)}) {
+        for (const bool fitted : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(mode.isMoving() ? "moving" : "centred", fitted ? "fitted" : "zoomed in")
+                             .toStdString());
+            view.setPlayheadMode(mode);
+            view.reload(projectOf({clip(1, 20), clip(2, 30)}), EditorSelection::none());
+            if (fitted)
+                view.zoomToFit();
+            else
+                view.setZoom(96);
+            auto* scroll = view.scrollView();
+            const auto expectWhole = [&](const char* where) {
+                const QRectF button = view.addButton()->frame().translated(-scroll->contentOffset().x(), 0);
+                EXPECT_GE(button.left(), 0) << where;
+                EXPECT_LE(button.right(), view.width()) << where << ": the button's right edge past the timeline's";
+            };
+            // Fitted in the moving mode, the whole row shows from its start, its end too.
+            if (fitted && mode.isMoving())
+                expectWhole("fitted");
+            scroll->setContentOffset(scroll->maximumContentOffset());
+            expectWhole("scrolled to the end");
+        }
+    }
+}
+
 TEST_F(TimelineLayoutTest, HeightsInFlatAndLayersModes)
 {
     struct Case {

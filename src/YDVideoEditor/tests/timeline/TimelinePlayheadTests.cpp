@@ -167,7 +167,7 @@ TEST(TimelineZoomTest, FitAndTheMovingAnchor)
 
     // A fit scrolls back to the start, left of the leading strip.
     view.zoomToFit();
-    EXPECT_NEAR(view.pointsPerSecond, (400 - 68 - 48) / 100.0, 1e-9);
+    EXPECT_NEAR(view.pointsPerSecond, (400 - 68 - 100) / 100.0, 1e-9);
     EXPECT_EQ(view.scrollView()->contentOffset().x(), -68);
 }
 

@@ -396,10 +396,10 @@ TEST(TimelineZoomTest, ClampsToTheFitAndTheMaximum)
     view.setZoom(3.3);
     EXPECT_TRUE(view.canZoomOut());
 
-    // Moving mode: the fit leaves the leading area and 48 pt.
+    // Moving mode: the fit leaves the leading area and the add button's 100 pt.
     view.setPlayheadMode(TimelinePlayheadMode::moving(68));
     view.setZoom(1);
-    EXPECT_NEAR(view.pointsPerSecond, (400 - 68 - 48) / 100.0, 1e-9);
+    EXPECT_NEAR(view.pointsPerSecond, (400 - 68 - 100) / 100.0, 1e-9);
 
     // An empty edit: the lower bound is 8.
     view.reload(YDVideoEditModel::EditProject{}, EditorSelection::none());
@@ -457,7 +457,7 @@ TEST(TimelinePlayheadModeTest, InsetsPlacementAndPaging)
 
     view.setPlayheadMode(TimelinePlayheadMode::moving(68));
     EXPECT_EQ(view.scrollView()->contentInset().left, 68);
-    EXPECT_EQ(view.scrollView()->contentInset().right, 48);
+    EXPECT_EQ(view.scrollView()->contentInset().right, 100); // 48 pt, then the add button
     ASSERT_TRUE(view.gutter());
     EXPECT_FALSE(view.gutter()->isHidden());
     EXPECT_NEAR(view.playheadTime(), 5, 1e-9);

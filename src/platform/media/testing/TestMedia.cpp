@@ -593,6 +593,22 @@ void writeCutFile(const QString& good, const QString& copy, double fraction)
         throw std::runtime_error("cannot write the cut file");
 }
 
+void writeZeroedCopy(const QString& good, const QString& copy, double from, double to)
+{
+    QFile in(good);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the file to zero");
+    QByteArray bytes = in.readAll();
+    in.close();
+    const auto at = [&](double fraction) {
+        return static_cast<qsizetype>(static_cast<double>(bytes.size()) * std::clamp(fraction, 0.0, 1.0));
+    };
+    std::fill(bytes.begin() + at(from), bytes.begin() + std::max(at(from), at(to)), '\0');
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the zeroed copy");
+}
+
 QString writeTakeToDamage(const QString& path, int width, int height, double seconds)
 {
     const QString length = QString::number(seconds);

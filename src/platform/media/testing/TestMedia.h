@@ -114,6 +114,10 @@ void writeDamagedPictures(const QString& good, const QString& copy, PictureDamag
 void writeNoiseOverEnd(const QString& good, const QString& copy, double fraction, unsigned seed);
 // Writes the first `fraction` of `good`'s bytes to `copy`.
 void writeCutFile(const QString& good, const QString& copy, double fraction);
+// Writes `good` to `copy` (which may be `good` itself) with its bytes from `from` to `to`
+// of its length zeroed, its index at the front left whole where it stood before `from`: as
+// a faulty disk or copy leaves it.
+void writeZeroedCopy(const QString& good, const QString& copy, double from, double to);
 
 // What ffprobe says of a file: one line per stream (or the format) with the asked
 // entries, comma separated ("stream=codec_name,duration" gives "h264,2.000000"). Empty

@@ -248,14 +248,8 @@ TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
     // leaves it: from 30 % to 70 % of its length the copy would hold the picture before
     // over the sound after; a stretch of 1 % is a picture or two, the rest still decodes.
     const auto zeroed = [&](const QString& name, double from, double to) {
-        QFile in(good);
-        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-        QByteArray bytes = in.readAll();
-        const auto size = static_cast<double>(bytes.size());
-        std::fill(bytes.begin() + qsizetype(size * from), bytes.begin() + qsizetype(size * to), '\0');
         const QString path = dir.filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        media::testing::writeZeroedCopy(good, path, from, to);
         return path;
     };
     const QString zeroedMiddle = zeroed("zeroed-middle.mp4", 0.3, 0.7);
