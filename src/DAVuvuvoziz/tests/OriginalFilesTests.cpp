@@ -1,6 +1,5 @@
 #include "DAVuvuvoziz/stores/OriginalFacts.h"
 #include "DAVuvuvoziz/uploads/OriginalFileReader.h"
-#include "platform/media/MediaError.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -9,9 +8,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <algorithm>
-#include <utility>
 
 #include <unistd.h>
 
@@ -206,32 +202,6 @@ TEST(OriginalFileReader, TakesCutInHalfAndTakesPastTheLongestAreRefused)
         ADD_FAILURE() << "a take of 7 hours was taken";
     } catch (const OriginalFileError& error) {
         EXPECT_EQ(error.kind(), OriginalFileError::Kind::tooLong);
-    }
-}
-
-// A take that may go up as it is (up to 720p) has all its pictures read at intake: bytes
-// zeroed between the sampled pictures refuse it. A larger take with the same damage is
-// taken in, its working copy reading every picture later.
-TEST(OriginalFileReader, ASmallTakeWhosePicturesBreakOffBetweenTheSampledOnesIsRefused)
-{
-    QTemporaryDir dir;
-    auto reader = std::make_shared<OriginalFileReader>();
-    for (const auto& [size, taken] : {std::pair{"360x640", false}, std::pair{"1080x1920", true}}) {
-        SCOPED_TRACE(size);
-        const QString take = dir.filePath("take.mp4");
-        ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1:rate=30:duration=8").arg(size),
-                                             "-f", "lavfi", "-i", "sine=frequency=440:duration=8", "-c:v", "libx264",
-                                             "-preset", "ultrafast", "-g", "30", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                                             "-movflags", "+faststart", take}),
-                  QString());
-        media::testing::writeZeroedCopy(take, take, 0.31, 0.45);
-        const auto facts = [&] {
-            return runtime::test::runTask([&]() { return OriginalFileReader::facts(QUrl::fromLocalFile(take), reader); });
-        };
-        if (taken)
-            EXPECT_NEAR(facts().durationSeconds, 8.0, 0.1);
-        else
-            EXPECT_THROW(facts(), media::MediaError);
     }
 }
 

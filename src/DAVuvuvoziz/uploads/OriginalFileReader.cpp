@@ -29,10 +29,10 @@ struct Descriptor {
 // How far short of its stated length a take's packets may end and the take still count at
 // the stated length: the rounding of the last packets' times.
 constexpr double kShortOfStated = 0.1;
-// Takes up to 720p may go up as they are, with no working copy (whose making decodes every
-// picture of the larger ones): theirs are all read here, so that damage between the
-// sampled ones is found before the take is taken in.
-constexpr int kSentAsItIsShortSide = 720;
+// No take's pictures are all decoded here: that costs seconds a minute of take while the
+// picker's receipt waits. Those a working copy does not read through (the takes that go up
+// as they are) are read whole when their upload is prepared, off this path.
+constexpr int kDecodedWholeShortSide = 0;
 
 [[noreturn]] void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
@@ -104,7 +104,7 @@ runtime::Task<OriginalFacts> OriginalFileReader::facts(QUrl file, std::shared_pt
         // and its packets read to its end, say the take is there to upload.
         auto stop = std::make_shared<std::atomic<bool>>(false);
         runtime::CancellationHandler onCancel([stop] { stop->store(true); });
-        const media::CheckedTake read = media::checkTakePictures(file, stop.get(), kSentAsItIsShortSide);
+        const media::CheckedTake read = media::checkTakePictures(file, stop.get(), kDecodedWholeShortSide);
         // A file that ends a little before the length it states is the length read.
         if (read.readEnd > 0 && read.readEnd < facts.durationSeconds - kShortOfStated)
             facts.durationSeconds = read.readEnd;
