@@ -200,6 +200,17 @@ bool samePlanes(const AVFrame& a, const AVFrame& b)
     return true;
 }
 
+// Our own conversion of composed pictures of `size`, once its bytes are seen equal to
+// swscale's on a probe picture with the library this process runs with (another build of
+// FFmpeg may round otherwise); null where they differ or it does not take the size. Each
+// size is proved once a process; the composers share the verdicts.
+struct ProvenConversions {
+    runtime::Mutex mutex;
+    std::map<std::pair<int, int>, std::shared_ptr<const BgraToYuv420>> verdicts TOVO_GUARDED_BY(mutex);
+};
+
+} // namespace
+
 FramePtr yuvFrame(QSize size)
 {
     FramePtr frame(av_frame_alloc());
@@ -212,17 +223,6 @@ FramePtr yuvFrame(QSize size)
         throw std::bad_alloc();
     return frame;
 }
-
-// Our own conversion of composed pictures of `size`, once its bytes are seen equal to
-// swscale's on a probe picture with the library this process runs with (another build of
-// FFmpeg may round otherwise); null where they differ or it does not take the size. Each
-// size is proved once a process; the composers share the verdicts.
-struct ProvenConversions {
-    runtime::Mutex mutex;
-    std::map<std::pair<int, int>, std::shared_ptr<const BgraToYuv420>> verdicts TOVO_GUARDED_BY(mutex);
-};
-
-} // namespace
 
 FramePtr swscaleComposed(const QImage& picture)
 {

@@ -87,6 +87,10 @@ struct FrameDeleter {
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
+// An 8-bit YUV 4:2:0 frame of `size` with its own planes, contents unset. Throws
+// std::bad_alloc.
+FramePtr yuvFrame(QSize size);
+
 // `picture` (kPixelFormat) to an encoder frame of its size by swscale, as composed
 // pictures were converted before BgraToYuv420: what that conversion's bytes are proved
 // against. Throws ExportError (cannotEncode).

@@ -25,17 +25,6 @@ extern "C" {
 namespace mediaexport::detail {
 namespace {
 
-FramePtr emptyFrame(QSize size)
-{
-    FramePtr frame(av_frame_alloc());
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = size.width();
-    frame->height = size.height();
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
-        throw std::bad_alloc();
-    return frame;
-}
-
 // The first place two frames' planes differ, or empty.
 std::string firstDifference(const AVFrame& a, const AVFrame& b)
 {
@@ -138,7 +127,7 @@ TEST(BgraToYuv420, givesSwscalesBytesAtEverySizeTheExportMakesFromEitherCode)
                              + (code == BgraToYuv420::Code::portable ? ", portable" : ", fastest"));
                 const auto conversion = BgraToYuv420::make(size, code);
                 ASSERT_TRUE(conversion);
-                FramePtr ours = emptyFrame(size);
+                FramePtr ours = yuvFrame(size);
                 conversion->convert(image.constBits(), image.bytesPerLine(), ours->data, ours->linesize);
                 EXPECT_EQ(firstDifference(*ours, *expected), "");
             }

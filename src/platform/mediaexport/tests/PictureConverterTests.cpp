@@ -32,12 +32,7 @@ constexpr QSize kSize(96, 300);
 // everywhere, so a row put back from the wrong place shows.
 FramePtr pattern(QSize size = kSize)
 {
-    FramePtr frame(av_frame_alloc());
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = size.width();
-    frame->height = size.height();
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
-        throw std::bad_alloc();
+    FramePtr frame = yuvFrame(size);
     for (int plane = 0; plane < 3; ++plane) {
         const int shift = plane == 0 ? 0 : 1;
         for (int y = 0; y < size.height() >> shift; ++y) {
