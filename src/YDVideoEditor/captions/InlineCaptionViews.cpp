@@ -307,12 +307,9 @@ void InlineCaptionTextView::paintBackground(QPainter& painter, const QRegion& re
     // Away from the border and its rounded corners the style sheet's background is the
     // scrim filling each pixel whole: an area due wholly there is filled as that, and
     // only an area reaching the border is handed to the style, as Qt would hand it.
-    constexpr int border = 2;
-    const int corner = border + int(std::ceil(theme_.appearance.radii.captionBox));
-    const QRect all = rect();
-    const QRegion inside = QRegion(all.adjusted(corner, border, -corner, -border)) +
-                           QRegion(all.adjusted(border, corner, -border, -corner));
-    if ((region - inside).isEmpty()) {
+    if (!inside_ || inside_->first != size())
+        inside_.emplace(size(), insideBorder(size(), theme_.appearance.radii.captionBox));
+    if ((region - inside_->second).isEmpty()) {
         // Filled as the sheet fills its rounded background: an antialiased path.
         QPainterPath area;
         for (const QRect& part : region)
@@ -325,6 +322,31 @@ void InlineCaptionTextView::paintBackground(QPainter& painter, const QRegion& re
     QStyleOption option;
     option.initFrom(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+QRegion InlineCaptionTextView::insideBorder(QSize size, double radius)
+{
+    // Rows inside the 2-pixel border; in a corner's rows, the pixels whose farthest
+    // point from the corner's centre stays a pixel and a half within the border's inner
+    // arc (antialiasing and the stroke's own rounding reach no further).
+    constexpr int border = 2;
+    const int corner = std::max(border, int(std::ceil(radius)));
+    const double reach = radius - border - 1.5;
+    QRegion inside(QRect(border, corner, size.width() - 2 * border, size.height() - 2 * corner));
+    for (int row = border; row < corner; ++row) {
+        int from = corner;
+        for (int x = border; x < corner; ++x)
+            if (reach > 0 && std::hypot(radius - x, radius - row) <= reach) {
+                from = x;
+                break;
+            }
+        const int width = size.width() - 2 * from;
+        if (width <= 0)
+            continue;
+        inside += QRect(from, row, width, 1);
+        inside += QRect(from, size.height() - 1 - row, width, 1);
+    }
+    return inside;
 }
 
 void InlineCaptionTextView::paintEvent(QPaintEvent* event)

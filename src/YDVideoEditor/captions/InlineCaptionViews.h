@@ -86,7 +86,10 @@ private:
     // reaches it: the field paints them itself, the border only where the area due
     // reaches it.
     void paintBackground(QPainter& painter, const QRegion& region);
+    // The pixels of a field of `size` that its border and rounded corners never reach.
+    static QRegion insideBorder(QSize size, double radius);
     bool styledBackground_ = false;
+    std::optional<std::pair<QSize, QRegion>> inside_;
     QColor scrim_;
     QTextCharFormat lookFormat() const;
     bool showsLook(const QTextCharFormat& format) const;
