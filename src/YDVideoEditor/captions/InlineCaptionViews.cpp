@@ -11,9 +11,12 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -54,6 +57,8 @@ void InlineCaptionTextView::setUp(const QString& text)
     document()->setDocumentMargin(0);
     const QColor scrim = colors.scrim.withAlphaComponent(0.32).qColor();
     const QColor accent = colors.accent.qColor();
+    // As the sheet reads the alpha written below: a fraction of 255, cut to a whole number.
+    scrim_ = QColor(scrim.red(), scrim.green(), scrim.blue(), int(scrim.alphaF() * 255.));
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(%1,%2,%3,%4); border: 2px solid %5; "
                                  "border-radius: %6px; }")
                       .arg(scrim.red())
@@ -271,6 +276,77 @@ void InlineCaptionTextView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool InlineCaptionTextView::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::StyleChange: {
+        // The style has just polished the field: what it would paint behind the frame is
+        // painted here instead, with the frame (see paintBackground).
+        const bool handled = QPlainTextEdit::event(event);
+        styledBackground_ = testAttribute(Qt::WA_StyledBackground);
+        setAttribute(Qt::WA_StyledBackground, false);
+        return handled;
+    }
+    case QEvent::Paint:
+        if (styledBackground_) {
+            QPainter painter(this);
+            paintBackground(painter, static_cast<QPaintEvent*>(event)->region());
+        }
+        break;
+    default:
+        break;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void InlineCaptionTextView::paintBackground(QPainter& painter, const QRegion& region)
+{
+    // Away from the border and its rounded corners the style sheet's background is the
+    // scrim filling each pixel whole: an area due wholly there is filled as that, and
+    // only an area reaching the border is handed to the style, as Qt would hand it.
+    if (!inside_ || inside_->first != size())
+        inside_.emplace(size(), insideBorder(size(), theme_.appearance.radii.captionBox));
+    if ((region - inside_->second).isEmpty()) {
+        // Filled as the sheet fills its rounded background: an antialiased path.
+        QPainterPath area;
+        for (const QRect& part : region)
+            area.addRect(part);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(area, scrim_);
+        return;
+    }
+    painter.setClipRegion(region);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+QRegion InlineCaptionTextView::insideBorder(QSize size, double radius)
+{
+    // Rows inside the 2-pixel border; in a corner's rows, the pixels whose farthest
+    // point from the corner's centre stays a pixel and a half within the border's inner
+    // arc (antialiasing and the stroke's own rounding reach no further).
+    constexpr int border = 2;
+    const int corner = std::max(border, int(std::ceil(radius)));
+    const double reach = radius - border - 1.5;
+    QRegion inside(QRect(border, corner, size.width() - 2 * border, size.height() - 2 * corner));
+    for (int row = border; row < corner; ++row) {
+        int from = corner;
+        for (int x = border; x < corner; ++x)
+            if (reach > 0 && std::hypot(radius - x, radius - row) <= reach) {
+                from = x;
+                break;
+            }
+        const int width = size.width() - 2 * from;
+        if (width <= 0)
+            continue;
+        inside += QRect(from, row, width, 1);
+        inside += QRect(from, size.height() - 1 - row, width, 1);
+    }
+    return inside;
 }
 
 void InlineCaptionTextView::paintEvent(QPaintEvent* event)

@@ -76,9 +76,21 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The style sheet's scrim and rounded border, which Qt would paint under every
+    // repaint of the viewport (the scrim is translucent, so each caret blink and key
+    // repaints the field behind it), stroking the whole border for a clip that rarely
+    // reaches it: the field paints them itself, the border only where the area due
+    // reaches it.
+    void paintBackground(QPainter& painter, const QRegion& region);
+    // The pixels of a field of `size` that its border and rounded corners never reach.
+    static QRegion insideBorder(QSize size, double radius);
+    bool styledBackground_ = false;
+    std::optional<std::pair<QSize, QRegion>> inside_;
+    QColor scrim_;
     QTextCharFormat lookFormat() const;
     bool showsLook(const QTextCharFormat& format) const;
     // A key changes one wrapped line (or those after it); the outlined text is costly to

@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include <functional>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 namespace YDVideoEditor {
 namespace {
@@ -877,6 +879,71 @@ TEST(InlineCaptionViewsTest, ANewChipShowsInTheTurnItIsPutInTheRow)
     EXPECT_GT(last->geometry().left(), added->geometry().right());
     QCoreApplication::processEvents();
     EXPECT_TRUE(hidden->isHidden());
+}
+
+// The field paints the style sheet's translucent scrim and rounded border itself, handing
+// the style only areas that reach the border: over a picture, after a repaint of any part
+// (inside, across the border, at a corner, the viewport's caret area) it shows what a
+// repaint of the whole window shows.
+TEST(InlineCaptionViewsTest, TheScrimAndBorderShowAsTheStyleSheetPaintsThemAfterAnyRepaint)
+{
+    // Under the field, a picture that differs from pixel to pixel, so the scrim's blend
+    // shows; drawn from an image, the same pixels whatever part is repainted (a gradient's
+    // are not).
+    struct Picture : QWidget {
+        QImage image{240, 120, QImage::Format_RGB32};
+        explicit Picture(QWidget* parent) : QWidget(parent)
+        {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    image.setPixel(x, y, qRgb(x * 5 % 256, y * 7 % 256, (x * y) % 256));
+        }
+        void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image); }
+    };
+    const EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+    const QRect placed(12, 14, 200, 90);
+    QWidget window;
+    auto* under = new Picture(&window);
+    under->setGeometry(0, 0, 240, 120);
+    auto* field = new InlineCaptionTextView(theme, YDVideoEditModel::CaptionLook{}, 40, &window);
+    field->pointsPerPixel = 0.5;
+    field->setUp(QString());
+    field->setCursorWidth(0);
+    field->setGeometry(placed);
+    ui::test::showWindow(&window, QSize(240, 120));
+
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    window.repaint();
+    const QImage expected = ui::test::shownOnScreen(&window);
+    ASSERT_NE(ui::test::areaThatDiffers(expected.copy(placed), under->grab().toImage().copy(placed), 0), QRect())
+        << "the sheet's scrim and border show";
+
+    const auto fieldArea = [&](QRect area) { field->repaint(area); };
+    const auto viewportArea = [&](QRect area) { field->viewport()->repaint(area); };
+    const std::vector<std::tuple<const char*, std::function<void(QRect)>, QRect>> repaints = {
+        {"the whole field", fieldArea, QRect(QPoint(), placed.size())},
+        {"well inside", fieldArea, QRect(40, 30, 60, 20)},
+        {"touching the top border", fieldArea, QRect(40, 1, 60, 20)},
+        {"the left border only", fieldArea, QRect(0, 30, 2, 20)},
+        {"just inside the left border", fieldArea, QRect(2, 30, 4, 20)},
+        {"a corner", fieldArea, QRect(0, 0, 14, 14)},
+        {"across a corner's rounding", fieldArea, QRect(2, 2, 14, 14)},
+        {"inside a corner's rounding", fieldArea, QRect(4, 4, 6, 6)},
+        {"lines down to the bottom left corner", fieldArea, QRect(8, 40, 120, placed.height() - 42)},
+        {"the bottom row inside the border", fieldArea, QRect(0, placed.height() - 3, placed.width(), 1)},
+        {"the bottom right corner", fieldArea, QRect(placed.width() - 9, placed.height() - 9, 9, 9)},
+        {"a caret's strip in the viewport", viewportArea, QRect(20, 0, 2, 30)},
+        {"the viewport whole", viewportArea, QRect(QPoint(), field->viewport()->size())},
+    };
+    for (const auto& [what, repaint, area] : repaints) {
+        SCOPED_TRACE(what);
+        // The area alone, the picture under it painted afresh: a scrim blended twice or in
+        // a shade apart, or a border left out or drawn inside, differs from the whole's.
+        repaint(area);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui::test::areaThatDiffers(ui::test::shownOnScreen(&window), expected, 0), QRect());
+    }
 }
 
 // A field of three wrapped lines in a window of its own, outlined as captions are.
