@@ -464,6 +464,28 @@ bool CompositionFrameReader::prepareNextCut(const MediaTime& time, const MediaTi
     return working;
 }
 
+MediaTime CompositionFrameReader::prepareAt(const MediaTime& time)
+{
+    if (cancelled_.load())
+        throw runtime::CancellationError();
+    // A step that leaves decoding to do says so even where what is left rounds to nothing.
+    const MediaTime least(1, 1'000'000'000);
+    MediaTime left = MediaTime::zero();
+    for (const TrackID id : trackIDsAt(time)) {
+        const auto track = composition_->track(id);
+        if (!track || track->mediaType() != MediaType::video)
+            continue;
+        const auto source = sourceTimeAt(*track, time);
+        if (!source || !source->first)
+            continue;
+        VideoTrackReader& reader = readerFor(id, source->first, source->second, time);
+        reader.setDrawnEvery(drawnStepIn(segmentAt(*track, time)));
+        if (!reader.prepare(source->second))
+            left = MediaTime::maximum(left, MediaTime::maximum(reader.leftToDecode(source->second), least));
+    }
+    return left;
+}
+
 bool CompositionFrameReader::hasPicturesBetween(const MediaTime& step) const
 {
     const double seconds = step.seconds();

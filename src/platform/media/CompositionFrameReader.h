@@ -100,6 +100,14 @@ public:
     // sought and decoded up to only as its time comes. False when nothing is left to
     // ready. Same thread as framesAt; throws as framesAt.
     bool prepareNextCut(const MediaTime& time, const MediaTime& ahead);
+    // One step toward the frames at `time` on each video track drawn then
+    // (VideoTrackReader::prepare), on the reader that would read them: a player readies
+    // a reader of other pictures (a stand-in) while it still draws from another. Zero
+    // once framesAt(time) has nothing left to decode that a step could do; else how much
+    // of the source is still to be decoded before the frames come out, the most over the
+    // tracks (VideoTrackReader::leftToDecode), never zero. Same thread as framesAt;
+    // throws as framesAt.
+    MediaTime prepareAt(const MediaTime& time);
     // The first cut that follows `time` within `ahead` and has a picture to ready (as
     // prepareNextCut finds it), with how much of its source is still to be decoded
     // before its first picture comes out (VideoTrackReader::leftToDecode, through the
