@@ -258,6 +258,21 @@ SourceFrames CompositionFrameReader::read(const MediaTime& time, PictureForm for
     SourceFrames result;
     result.compositionTime = time;
     result.instruction = instructionAt(time);
+    forEachReaderAt(time, [&](TrackID id, VideoTrackReader& reader, const MediaTime& sourceTime) {
+        QRect part;
+        for (const auto& [track, rect] : drawn) {
+            if (track == id)
+                part = rect;
+        }
+        if (auto frame = reader.frameAt(sourceTime, form, part))
+            result.frames.emplace_back(id, std::move(*frame));
+    });
+    return result;
+}
+
+void CompositionFrameReader::forEachReaderAt(
+    const MediaTime& time, const std::function<void(TrackID, VideoTrackReader&, const MediaTime&)>& call)
+{
     for (const TrackID id : trackIDsAt(time)) {
         const auto track = composition_->track(id);
         if (!track || track->mediaType() != MediaType::video)
@@ -267,15 +282,8 @@ SourceFrames CompositionFrameReader::read(const MediaTime& time, PictureForm for
             continue;
         VideoTrackReader& reader = readerFor(id, source->first, source->second, time);
         reader.setDrawnEvery(drawnStepIn(segmentAt(*track, time)));
-        QRect part;
-        for (const auto& [track, rect] : drawn) {
-            if (track == id)
-                part = rect;
-        }
-        if (auto frame = reader.frameAt(source->second, form, part))
-            result.frames.emplace_back(id, std::move(*frame));
+        call(id, reader, source->second);
     }
-    return result;
 }
 
 SourceFrames CompositionFrameReader::framesNear(const MediaTime& time, const MediaTime& before,
@@ -471,18 +479,10 @@ MediaTime CompositionFrameReader::prepareAt(const MediaTime& time)
     // A step that leaves decoding to do says so even where what is left rounds to nothing.
     const MediaTime least(1, 1'000'000'000);
     MediaTime left = MediaTime::zero();
-    for (const TrackID id : trackIDsAt(time)) {
-        const auto track = composition_->track(id);
-        if (!track || track->mediaType() != MediaType::video)
-            continue;
-        const auto source = sourceTimeAt(*track, time);
-        if (!source || !source->first)
-            continue;
-        VideoTrackReader& reader = readerFor(id, source->first, source->second, time);
-        reader.setDrawnEvery(drawnStepIn(segmentAt(*track, time)));
-        if (!reader.prepare(source->second))
-            left = MediaTime::maximum(left, MediaTime::maximum(reader.leftToDecode(source->second), least));
-    }
+    forEachReaderAt(time, [&](TrackID, VideoTrackReader& reader, const MediaTime& sourceTime) {
+        if (!reader.prepare(sourceTime))
+            left = MediaTime::maximum(left, MediaTime::maximum(reader.leftToDecode(sourceTime), least));
+    });
     return left;
 }
 

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -159,6 +160,10 @@ private:
     std::int64_t countedOverReaders(std::int64_t closed, std::int64_t (VideoTrackReader::*count)() const) const
         TOVO_REQUIRES(mutex_);
     SourceFrames read(const MediaTime& time, PictureForm form, const std::vector<std::pair<TrackID, QRect>>& drawn);
+    // Calls `call` for each video track drawn at `time` with the reader that reads it
+    // there (its drawn step set) and the source time it reads.
+    void forEachReaderAt(const MediaTime& time,
+                         const std::function<void(TrackID, VideoTrackReader&, const MediaTime&)>& call);
     // The segment of the track whose target range holds `time`, if any (an empty one too).
     static const CompositionTrackSegment* segmentAt(const CompositionTrack& track, const MediaTime& time);
     // The drawn times' step in the segment's source (setDecodingFewer); invalid for none.
