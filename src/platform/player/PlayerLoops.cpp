@@ -267,9 +267,13 @@ void Player::Core::videoLoop()
     // Composes for a view of `size` from the next picture on, with the same readers. A
     // player going on as it plays keeps the pictures its readers hold (`keepKept`).
     const auto readAtComposersSize = [&](bool keepKept) {
-        reader->setLongestSide(std::max(composer->renderSize().width(), composer->renderSize().height()),
-                               std::max(composer->fullRenderSize().width(), composer->fullRenderSize().height()),
-                               keepKept);
+        // The reader readied beside takes over at the same size.
+        for (auto* one : {reader.get(), incoming.get()}) {
+            if (one)
+                one->setLongestSide(std::max(composer->renderSize().width(), composer->renderSize().height()),
+                                    std::max(composer->fullRenderSize().width(), composer->fullRenderSize().height()),
+                                    keepKept);
+        }
     };
     const auto composeAt = [&](QSize size, bool keepKept) {
         shownIn = size;
