@@ -258,6 +258,21 @@ SourceFrames CompositionFrameReader::read(const MediaTime& time, PictureForm for
     SourceFrames result;
     result.compositionTime = time;
     result.instruction = instructionAt(time);
+    forEachReaderAt(time, [&](TrackID id, VideoTrackReader& reader, const MediaTime& sourceTime) {
+        QRect part;
+        for (const auto& [track, rect] : drawn) {
+            if (track == id)
+                part = rect;
+        }
+        if (auto frame = reader.frameAt(sourceTime, form, part))
+            result.frames.emplace_back(id, std::move(*frame));
+    });
+    return result;
+}
+
+void CompositionFrameReader::forEachReaderAt(
+    const MediaTime& time, const std::function<void(TrackID, VideoTrackReader&, const MediaTime&)>& call)
+{
     for (const TrackID id : trackIDsAt(time)) {
         const auto track = composition_->track(id);
         if (!track || track->mediaType() != MediaType::video)
@@ -267,15 +282,8 @@ SourceFrames CompositionFrameReader::read(const MediaTime& time, PictureForm for
             continue;
         VideoTrackReader& reader = readerFor(id, source->first, source->second, time);
         reader.setDrawnEvery(drawnStepIn(segmentAt(*track, time)));
-        QRect part;
-        for (const auto& [track, rect] : drawn) {
-            if (track == id)
-                part = rect;
-        }
-        if (auto frame = reader.frameAt(source->second, form, part))
-            result.frames.emplace_back(id, std::move(*frame));
+        call(id, reader, source->second);
     }
-    return result;
 }
 
 SourceFrames CompositionFrameReader::framesNear(const MediaTime& time, const MediaTime& before,
@@ -462,6 +470,20 @@ bool CompositionFrameReader::prepareNextCut(const MediaTime& time, const MediaTi
         working = !chosen->reader->prepare(firstDrawnIn(*track, *next, time)) || working;
     }
     return working;
+}
+
+MediaTime CompositionFrameReader::prepareAt(const MediaTime& time)
+{
+    if (cancelled_.load())
+        throw runtime::CancellationError();
+    // A step that leaves decoding to do says so even where what is left rounds to nothing.
+    const MediaTime least(1, 1'000'000'000);
+    MediaTime left = MediaTime::zero();
+    forEachReaderAt(time, [&](TrackID, VideoTrackReader& reader, const MediaTime& sourceTime) {
+        if (!reader.prepare(sourceTime))
+            left = MediaTime::maximum(left, MediaTime::maximum(reader.leftToDecode(sourceTime), least));
+    });
+    return left;
 }
 
 bool CompositionFrameReader::hasPicturesBetween(const MediaTime& step) const

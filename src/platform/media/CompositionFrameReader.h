@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -100,6 +101,14 @@ public:
     // sought and decoded up to only as its time comes. False when nothing is left to
     // ready. Same thread as framesAt; throws as framesAt.
     bool prepareNextCut(const MediaTime& time, const MediaTime& ahead);
+    // One step toward the frames at `time` on each video track drawn then
+    // (VideoTrackReader::prepare), on the reader that would read them: a player readies
+    // a reader of other pictures (a stand-in) while it still draws from another. Zero
+    // once framesAt(time) has nothing left to decode that a step could do; else how much
+    // of the source is still to be decoded before the frames come out, the most over the
+    // tracks (VideoTrackReader::leftToDecode), never zero. Same thread as framesAt;
+    // throws as framesAt.
+    MediaTime prepareAt(const MediaTime& time);
     // The first cut that follows `time` within `ahead` and has a picture to ready (as
     // prepareNextCut finds it), with how much of its source is still to be decoded
     // before its first picture comes out (VideoTrackReader::leftToDecode, through the
@@ -151,6 +160,10 @@ private:
     std::int64_t countedOverReaders(std::int64_t closed, std::int64_t (VideoTrackReader::*count)() const) const
         TOVO_REQUIRES(mutex_);
     SourceFrames read(const MediaTime& time, PictureForm form, const std::vector<std::pair<TrackID, QRect>>& drawn);
+    // Calls `call` for each video track drawn at `time` with the reader that reads it
+    // there (its drawn step set) and the source time it reads.
+    void forEachReaderAt(const MediaTime& time,
+                         const std::function<void(TrackID, VideoTrackReader&, const MediaTime&)>& call);
     // The segment of the track whose target range holds `time`, if any (an empty one too).
     static const CompositionTrackSegment* segmentAt(const CompositionTrack& track, const MediaTime& time);
     // The drawn times' step in the segment's source (setDecodingFewer); invalid for none.

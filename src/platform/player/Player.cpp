@@ -77,7 +77,7 @@ void Player::Core::abandonSeek()
 }
 
 void Player::Core::startVideoRun(const media::MediaTime& start, bool seek, const media::MediaTime& before,
-                                 const media::MediaTime& after, bool redraw)
+                                 const media::MediaTime& after, bool redraw, bool handOver)
 {
     std::uint64_t run = 0;
     {
@@ -91,6 +91,7 @@ void Player::Core::startVideoRun(const media::MediaTime& start, bool seek, const
                             .start = start,
                             .seek = seek,
                             .redraw = redraw,
+                            .handOver = handOver,
                             .before = before,
                             .after = after};
         videoPlaying = playing && !seeking;
@@ -98,7 +99,10 @@ void Player::Core::startVideoRun(const media::MediaTime& start, bool seek, const
         // The output takes the new run before the decode thread can see the job: flushed
         // after, a frame the thread drew at once was refused as an old run's, and a seek
         // landed with the previous picture still on screen.
-        videoOutput->flush(run);
+        if (handOver)
+            videoOutput->continueRun(run);
+        else
+            videoOutput->flush(run);
     }
     wake.notify_all();
 }
@@ -549,7 +553,13 @@ void Player::setPictureStandIns(std::shared_ptr<const media::PictureStandIns> st
     if (!core.item || core.item->pictureStandIns() == standIns)
         return;
     core.item->setPictureStandIns(std::move(standIns));
-    core.drawAgain();
+    // Playing, the pictures go on from the reader drawing them until one of the new
+    // stand-ins has caught up with the clock: started afresh at the clock, it would hold
+    // the picture on screen while it decodes from the key frame before it.
+    if (core.playing && !core.seeking)
+        core.startVideoRun(core.now(), false, media::MediaTime::zero(), media::MediaTime::zero(), false, true);
+    else
+        core.drawAgain();
 }
 
 void Player::setAudioMix(std::shared_ptr<const media::AudioMix> mix)

@@ -33,8 +33,9 @@
 // (setVideoComposition, setAudioMix): the open decoders stay, the sound continues from
 // the next sample it had not yet handed out, and paused pictures are drawn again. The
 // item's picture stand-ins (media::PictureStandIns) are drawn in place of their
-// sources; new ones (setPictureStandIns) take over at the picture on screen, the sound
-// going on as it was.
+// sources; new ones (setPictureStandIns) redraw a paused picture, and while playing take
+// over at the first picture they have ready, the pictures going on from the old ones
+// meanwhile and the sound as it was.
 //
 // Failures (a file that went missing, a broken stream) are logged; the pictures and
 // sound stop where they failed, and the clock goes on to the end.
@@ -99,8 +100,9 @@ public:
     // it; nothing without an item.
     void setVideoComposition(std::shared_ptr<const media::VideoComposition> videoComposition);
     void setAudioMix(std::shared_ptr<const media::AudioMix> mix);
-    // Gives the current item other stand-ins (null: none): pictures are read from them
-    // from the current time on (a paused picture is drawn again); nothing without an item.
+    // Gives the current item other stand-ins (null: none): a paused picture is drawn
+    // again from them; playing, pictures are read from them once their reader has caught
+    // up with the clock, from the old ones until then; nothing without an item.
     void setPictureStandIns(std::shared_ptr<const media::PictureStandIns> standIns);
 
     // The size in device pixels a view shows the pictures at: they are composed no larger

@@ -88,6 +88,9 @@ inline constexpr double kReadyingStepAging = 0.8;
 // The readying steps whose pace (source time decoded toward a cut, against the time
 // they took) is weighed, but the dearest: one step may be as dear as ten frames.
 inline constexpr int kReadyingPaceSteps = 10;
+// The most steps of readying other stand-ins taken before a picture: a step that gains
+// nothing (a source whose decoding stands still) must not hold the play up.
+inline constexpr int kHandOverStepsAtMost = 32;
 
 inline media::MediaTime fromDuration(runtime::Clock::Duration duration)
 {
@@ -203,8 +206,9 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     media::MediaTime clockTime() const;
     void post(std::function<void(Core&)> job);
     void abandonSeek();
+    // `handOver`: a play going on with other stand-ins, its queued pictures kept.
     void startVideoRun(const media::MediaTime& start, bool seek, const media::MediaTime& before,
-                       const media::MediaTime& after, bool redraw);
+                       const media::MediaTime& after, bool redraw, bool handOver = false);
     // The item's pictures changed (their composition, their stand-ins): the seek in
     // flight runs again, a paused picture is drawn again, playing goes on from the clock.
     void drawAgain();
@@ -236,6 +240,9 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
         media::MediaTime start;
         bool seek = false;
         bool redraw = false;
+        // Other stand-ins while playing: drawing goes on from the pictures queued and the
+        // reader it has until a reader of them has the next picture.
+        bool handOver = false;
         media::MediaTime before;
         media::MediaTime after;
     };

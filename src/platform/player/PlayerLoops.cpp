@@ -66,6 +66,12 @@ void Player::Core::videoLoop()
     QSize shownIn;
     std::unique_ptr<media::CompositionFrameReader> reader;
     std::unique_ptr<mediaexport::FrameComposer> composer;
+    // Other stand-ins handed over while playing, and a reader of them readied toward the
+    // next picture while `reader` goes on drawing: it takes over at the first picture it
+    // has ready. What a step of readying it lately cost, as readyingStep.
+    std::unique_ptr<media::CompositionFrameReader> incoming;
+    std::shared_ptr<const media::PictureStandIns> incomingStandIns;
+    std::optional<double> incomingStep;
     media::MediaTime next;
     media::MediaTime frameDuration(1, 30);
     media::MediaTime end;
@@ -215,12 +221,59 @@ void Player::Core::videoLoop()
         cheapAgainAfter = std::min(cheapAgainAfter * 2, kCheapAgainPicturesAtMost);
     };
 
+    // A reader of the composition with `with` for its stand-ins, for the composer's sizes.
+    const auto makeReader = [&](const std::shared_ptr<const media::PictureStandIns>& with) {
+        // Pictures are drawn at most at the render size: converting a 4K picture whole
+        // costs more than decoding it.
+        media::CompositionFrameReader::Options options;
+        options.trackOptions.longestSide = std::max(composer->renderSize().width(), composer->renderSize().height());
+        // Composed smaller for a view, a picture the render size holds whole is still
+        // converted unscaled: scaling it in the conversion costs more than the compositor's.
+        options.trackOptions.keepsUpTo =
+            std::max(composer->fullRenderSize().width(), composer->fullRenderSize().height());
+        // Only images are drawn: the decoder's pictures go once converted.
+        options.trackOptions.keepsDecodedPictures = false;
+        options.standIns = with;
+        options.trackOptions.beforeDecoding = beforeDecoding;
+        options.trackOptions.threads = decoderThreads;
+        return std::make_unique<media::CompositionFrameReader>(composition, videoComposition, options);
+    };
+    // The incoming reader draws from the next picture on, as a run on the frame grid
+    // starts: leaving out only the undrawn pictures when it has some.
+    const auto takeOver = [&] {
+        {
+            runtime::MutexLock lock(mutex);
+            activeFrameReader = incoming.get();
+        }
+        reader = std::move(incoming);
+        standIns = std::move(incomingStandIns);
+        incomingStep.reset();
+        failed = false;
+        readyingFailed = false;
+        readyingStep.reset();
+        readyingPace.clear();
+        lastCatchUp = media::MediaTime::invalid();
+        undrawnToSpare = reader->hasPicturesBetween(frameDuration);
+        const bool undrawnOut = undrawnToSpare && frameStartAtOrBefore(next, frameDuration) == next;
+        fewer = undrawnOut ? Fewer::undrawn : Fewer::none;
+        least = fewer;
+        onlyUndrawnOnTheGrid = undrawnOut;
+        undrawnStep = frameDuration;
+        forgetCosts();
+        cheapAgainAfter = kCheapAgainPictures;
+        decodingAgain = false;
+    };
+
     // Composes for a view of `size` from the next picture on, with the same readers. A
     // player going on as it plays keeps the pictures its readers hold (`keepKept`).
     const auto readAtComposersSize = [&](bool keepKept) {
-        reader->setLongestSide(std::max(composer->renderSize().width(), composer->renderSize().height()),
-                               std::max(composer->fullRenderSize().width(), composer->fullRenderSize().height()),
-                               keepKept);
+        // The reader readied beside takes over at the same size.
+        for (auto* one : {reader.get(), incoming.get()}) {
+            if (one)
+                one->setLongestSide(std::max(composer->renderSize().width(), composer->renderSize().height()),
+                                    std::max(composer->fullRenderSize().width(), composer->fullRenderSize().height()),
+                                    keepKept);
+        }
     };
     const auto composeAt = [&](QSize size, bool keepKept) {
         shownIn = size;
@@ -251,6 +304,37 @@ void Player::Core::videoLoop()
             }
         }
         if (fresh) {
+            // Other stand-ins while playing on: a reader of them is readied beside the one
+            // drawing (below), the pictures queued staying. Back to the stand-ins drawn,
+            // the play simply goes on.
+            if (job.handOver) {
+                const bool goesOn = producing && reader && composer && !failed && next < end
+                                    && job.composition == composition && job.videoComposition == videoComposition
+                                    && job.shownIn == shownIn;
+                if (goesOn) {
+                    incoming.reset();
+                    incomingStandIns.reset();
+                    incomingStep.reset();
+                    try {
+                        if (job.standIns != standIns) {
+                            incoming = makeReader(job.standIns);
+                            if (frameStartAtOrBefore(next, frameDuration) == next
+                                && incoming->hasPicturesBetween(frameDuration))
+                                incoming->setDecodingFewer(true, frameDuration);
+                            incomingStandIns = job.standIns;
+                        }
+                        continue;
+                    } catch (const std::exception&) {
+                        // Started afresh below, which reports what fails.
+                        incoming.reset();
+                    }
+                }
+                // Nothing drawing to go on from: the play starts at the clock.
+                videoOutput->flush(handled);
+            }
+            incoming.reset();
+            incomingStandIns.reset();
+            incomingStep.reset();
             // Other stand-ins open other files: the readers start afresh, as for a new item.
             if (job.composition != composition || job.standIns != standIns) {
                 {
@@ -272,23 +356,7 @@ void Player::Core::videoLoop()
                     try {
                         composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition,
                                                                                 shownIn);
-                        // Pictures are drawn at most at the render size: converting a
-                        // 4K picture whole costs more than decoding it.
-                        media::CompositionFrameReader::Options options;
-                        options.trackOptions.longestSide =
-                            std::max(composer->renderSize().width(), composer->renderSize().height());
-                        // Composed smaller for a view, a picture the render size holds
-                        // whole is still converted unscaled: scaling it in the conversion
-                        // costs more than the compositor's.
-                        options.trackOptions.keepsUpTo =
-                            std::max(composer->fullRenderSize().width(), composer->fullRenderSize().height());
-                        // Only images are drawn: the decoder's pictures go once converted.
-                        options.trackOptions.keepsDecodedPictures = false;
-                        options.standIns = standIns;
-                        options.trackOptions.beforeDecoding = beforeDecoding;
-                        options.trackOptions.threads = decoderThreads;
-                        reader = std::make_unique<media::CompositionFrameReader>(composition, videoComposition,
-                                                                                 options);
+                        reader = makeReader(standIns);
                     } catch (const std::exception& error) {
                         playerLog().error("The item's pictures cannot be drawn: {}",
                                           runtime::pub(std::string(error.what())));
@@ -384,7 +452,10 @@ void Player::Core::videoLoop()
             producing = true;
             continue;
         }
-        // Playing: the next frame, once the output has room for it.
+        // Playing: the next frame, once the output has room for it. A reader that failed
+        // while other stand-ins were readied leaves the rest to them.
+        if (incoming && failed && next < end)
+            takeOver();
         if (!reader || failed || next >= end) {
             producing = false;
             continue;
@@ -404,21 +475,58 @@ void Player::Core::videoLoop()
         const Fewer fewerBefore = fewer;
         const std::int64_t decodedBefore = fewer != Fewer::none ? reader->decodedFrameCount() : 0;
         const std::int64_t leftOutBefore = fewer != Fewer::none ? reader->leftOutPacketCount() : 0;
-        const auto outlastsAStep = [&] {
+        const auto outlasts = [&](const std::optional<double>& step) {
             const auto reading = videoOutput->lastReading();
             if (!reading || !reading->playing)
                 return true;
             const media::MediaTime now = reading->time + fromDuration(clock->now() - reading->at);
-            return (next - now).seconds() >= readyingStep.value_or(2 * frameDuration.seconds()) + frameDuration.seconds();
+            return (next - now).seconds() >= step.value_or(2 * frameDuration.seconds()) + frameDuration.seconds();
         };
+        const auto outlastsAStep = [&] { return outlasts(readyingStep); };
+        // Other stand-ins handed over: their reader is readied toward this picture while
+        // the pictures queued outlast a step and a frame, and at least until its steps
+        // for this picture gained two frames on it (the picture moves on a frame for
+        // each one drawn, so the reader closes in even on a machine whose output never
+        // gets ahead); once it has this picture it draws from here, and nothing on
+        // screen stands still or shows another time. A cut coming up waits: the reader
+        // about to go would ready it for nothing.
+        if (incoming) {
+            std::optional<media::MediaTime> firstLeft;
+            bool ready = false;
+            for (int steps = 0; steps < kHandOverStepsAtMost && !isStale(); ++steps) {
+                const auto stepStart = clock->now();
+                media::MediaTime left;
+                try {
+                    left = incoming->prepareAt(next);
+                } catch (const std::exception&) {
+                    // The stand-ins fail when read, as they would have drawn from the start.
+                    ready = true;
+                    break;
+                }
+                const double step = std::chrono::duration<double>(clock->now() - stepStart).count();
+                incomingStep = std::max(step, incomingStep.value_or(0) * 0.75);
+                if (left <= media::MediaTime::zero()) {
+                    ready = true;
+                    break;
+                }
+                if (!firstLeft)
+                    firstLeft = left;
+                if (*firstLeft - left >= frameDuration + frameDuration && !outlasts(incomingStep))
+                    break;
+            }
+            if (isStale())
+                continue;
+            if (ready)
+                takeOver();
+        }
         // One dear step (a trimmed take's hidden pictures before its start) must not shut
         // readying out for the rest of the run: the output may never queue that much, and
         // every later cut would be read cold at its time. Each picture made while the
         // estimate holds a step back ages it, so a step is tried again a few frames on.
-        if (readyingStep && !readyingFailed && videoOutput->queuedCount() >= ahead && !isStale()
+        if (readyingStep && !readyingFailed && !incoming && videoOutput->queuedCount() >= ahead && !isStale()
             && !outlastsAStep())
             *readyingStep *= kReadyingStepAging;
-        for (bool readying = !readyingFailed;
+        for (bool readying = !readyingFailed && !incoming;
              readying && videoOutput->queuedCount() >= ahead && !isStale() && outlastsAStep();) {
             const auto stepStart = clock->now();
             std::optional<media::CompositionFrameReader::CutLeft> before;

@@ -84,8 +84,17 @@ void VideoOutput::flush(std::uint64_t run)
 {
     runtime::MutexLock lock(mutex_);
     run_ = run;
+    continued_.reset();
     queue_.clear();
     lastReading_.reset();
+    room_.notify_all();
+}
+
+void VideoOutput::continueRun(std::uint64_t run)
+{
+    runtime::MutexLock lock(mutex_);
+    continued_ = run_;
+    run_ = run;
     room_.notify_all();
 }
 
@@ -100,7 +109,7 @@ bool VideoOutput::waitForRoom(std::uint64_t run, const std::function<bool()>& st
 void VideoOutput::push(std::uint64_t run, Frame frame, bool showNow)
 {
     runtime::MutexLock lock(mutex_);
-    if (run != run_)
+    if (run != run_ && run != continued_)
         return;
     if (showNow) {
         current_ = std::move(frame);
@@ -131,7 +140,7 @@ std::optional<VideoOutput::ClockReading> VideoOutput::lastReading() const
 void VideoOutput::noteSkipped(std::uint64_t run, std::int64_t frames)
 {
     runtime::MutexLock lock(mutex_);
-    if (run == run_ && frames > 0)
+    if ((run == run_ || run == continued_) && frames > 0)
         stats_.droppedFrames += frames;
 }
 

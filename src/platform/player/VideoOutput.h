@@ -84,6 +84,10 @@ public:
     void setClock(std::function<ClockReading()> clock);
     // Drops every queued frame and starts a new run; older runs' pushes are ignored.
     void flush(std::uint64_t run);
+    // Starts a new run that goes on from the frames queued (a player drawing on from
+    // other stand-ins): the run before's pushes are still taken, as the frame it was
+    // composing belongs to the same play; older runs' are ignored.
+    void continueRun(std::uint64_t run);
     // Waits until the run has room for one more frame, or until `stop` says so (checked
     // whenever wake() is called). False when it stopped waiting.
     bool waitForRoom(std::uint64_t run, const std::function<bool()>& stop);
@@ -104,6 +108,8 @@ private:
     mutable runtime::Mutex mutex_;
     std::condition_variable room_;
     std::uint64_t run_ TOVO_GUARDED_BY(mutex_) = 0;
+    // The run continueRun went on from, whose pushes are still taken.
+    std::optional<std::uint64_t> continued_ TOVO_GUARDED_BY(mutex_);
     std::deque<Frame> queue_ TOVO_GUARDED_BY(mutex_);
     std::optional<Frame> current_ TOVO_GUARDED_BY(mutex_);
     std::optional<ClockReading> lastReading_ TOVO_GUARDED_BY(mutex_);

@@ -703,10 +703,10 @@ private:
 // `step` then looks at the player. The pictures the player dropped.
 std::int64_t playOnSlowDecoder(const std::shared_ptr<media::PlayerItem>& item,
                                const std::function<std::chrono::nanoseconds(int picture)>& cost, MediaTime until,
-                               const std::function<void(const Player&)>& step);
+                               const std::function<void(Player&)>& step);
 
 std::int64_t playOnSlowDecoder(const std::shared_ptr<media::PlayerItem>& item, std::chrono::nanoseconds cost,
-                               MediaTime until, const std::function<void(const Player&)>& step)
+                               MediaTime until, const std::function<void(Player&)>& step)
 {
     return playOnSlowDecoder(item, [cost](int) { return cost; }, until, step);
 }
@@ -714,7 +714,7 @@ std::int64_t playOnSlowDecoder(const std::shared_ptr<media::PlayerItem>& item, s
 // As above, the picture decoded `picture`-th since the play began costing `cost(picture)`.
 std::int64_t playOnSlowDecoder(const std::shared_ptr<media::PlayerItem>& item,
                                const std::function<std::chrono::nanoseconds(int picture)>& cost, MediaTime until,
-                               const std::function<void(const Player&)>& step)
+                               const std::function<void(Player&)>& step)
 {
     auto clock = std::make_shared<runtime::ManualClock>();
     const auto slow = std::make_shared<SlowDecoder>();
@@ -1537,6 +1537,80 @@ TEST_F(PlayerTest, StandInsAreDrawnInPlaceOfTheirSourcesAtTheSourcesSizeAndTimes
     EXPECT_EQ(player.videoOutput()->currentFrame()->time, seconds(2));
     EXPECT_EQ(shownNumber(player), 60);
     EXPECT_TRUE(marked(player));
+}
+
+// Stand-ins handed over while playing, far from the key frame before the clock (a proxy
+// landing mid-play, its one key frame at the start): the play draws on from the reader it
+// has until one of the new stand-ins has caught up, then takes over at a picture. On a
+// decoder that costs the clock a quarter of a frame a picture, every picture shown is its
+// time's own and the clock's, the switch comes once and for good, and nothing is dropped.
+// Started afresh at the clock, the stand-in decoded its 48 pictures from the key frame
+// while the source's picture stood behind the clock, and pictures were dropped. So too
+// back from the stand-in to the source (a key frame each second), as a pruned proxy goes.
+TEST_F(PlayerTest, StandInsHandedOverWhilePlayingTakeOverWithoutHoldingThePicture)
+{
+    const QString source = path("numbered.mp4");
+    // The source with a red mark in its lower right corner, a key frame only at its start.
+    const QString marked = path("numbered-marked.mp4");
+    if (!QFile::exists(marked))
+        ASSERT_EQ(media::testing::runFfmpeg({"-i", source, "-vf",
+                                             "drawbox=x=iw-16:y=ih-16:w=16:h=16:color=red:t=fill", "-c:v", "libx264",
+                                             "-g", "90", "-bf", "2", "-an", marked}),
+                  QString());
+    auto standIns = std::make_shared<media::PictureStandIns>();
+    (*standIns)[QUrl::fromLocalFile(source)] = test::firstTrack(marked, media::MediaType::video);
+    const auto isMarked = [](const Player& player) {
+        const auto frame = player.videoOutput()->currentFrame();
+        if (!frame || frame->image.isNull())
+            return false;
+        const QRgb pixel = frame->image.pixel(frame->image.width() - 6, frame->image.height() - 6);
+        return qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+    };
+
+    struct Case {
+        const char* name;
+        bool fromStandIns;
+    };
+    for (const Case& c : {Case{"a stand-in lands", false}, Case{"the stand-in goes", true}}) {
+        SCOPED_TRACE(c.name);
+        const auto item = numbered();
+        if (c.fromStandIns)
+            item->setPictureStandIns(standIns);
+        const MediaTime handOverAt = seconds(1.6);
+        bool handedOver = false;
+        int switches = 0;
+        bool wasMarked = c.fromStandIns;
+        std::vector<std::string> faults;
+        const auto look = [&](Player& player) {
+            const auto frame = player.videoOutput()->currentFrame();
+            if (!frame)
+                return;
+            const int number = shownNumber(player);
+            const int own = static_cast<int>(std::lround(frame->time.seconds() * 30));
+            const int due = static_cast<int>(std::floor(player.currentTime().seconds() * 30 + 1e-6));
+            if (faults.size() < 5 && (number != own || due - number > 1))
+                faults.push_back("at " + std::to_string(player.currentTime().seconds()) + " s picture "
+                                 + std::to_string(number) + " (drawn for " + std::to_string(own) + ", due "
+                                 + std::to_string(due) + ")");
+            if (const bool now = isMarked(player); now != wasMarked) {
+                ++switches;
+                wasMarked = now;
+                if (!handedOver && faults.size() < 5)
+                    faults.push_back("switched before the hand-over at " + std::to_string(number));
+            }
+            if (!handedOver && player.currentTime() >= handOverAt) {
+                handedOver = true;
+                player.setPictureStandIns(c.fromStandIns ? nullptr : standIns);
+            }
+        };
+        const auto dropped =
+            playOnSlowDecoder(item, std::chrono::nanoseconds(1'000'000'000LL / 4 / 30), seconds(2.6), look);
+        EXPECT_TRUE(handedOver);
+        EXPECT_TRUE(faults.empty()) << faults.front() << " and " << faults.size() - 1 << " more";
+        EXPECT_EQ(switches, 1) << "the pictures switched " << switches << " times";
+        EXPECT_EQ(wasMarked, !c.fromStandIns);
+        EXPECT_EQ(dropped, 0);
+    }
 }
 
 // A preview tells the player the size its view shows the pictures at: they are composed,
