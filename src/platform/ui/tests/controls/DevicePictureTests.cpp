@@ -35,6 +35,15 @@ void drawCard(QPainter& painter)
     painter.fillRect(QRectF(0, 45, 60, 45), QColor(0, 0, 0, 120));
 }
 
+// The card's drawing, counting its calls in `calls`.
+std::function<void(QPainter&)> countedCard(int& calls)
+{
+    return [&calls](QPainter& p) {
+        ++calls;
+        drawCard(p);
+    };
+}
+
 struct Mapping {
     const char* name;
     double ratio; // the device's pixel ratio
@@ -90,10 +99,7 @@ TEST(DevicePictureTest, DrawsAgainForNewInputsOrAMoveWithinAPixel)
 {
     ui::DevicePicture picture;
     int calls = 0;
-    const auto drawing = [&](QPainter& p) {
-        ++calls;
-        drawCard(p);
-    };
+    const auto drawing = countedCard(calls);
     const auto paintAt = [&](QTransform world, const char* key) {
         painted({"", 1, world, 1}, [&](QPainter& p) { picture.paint(p, frame, key, drawing); });
     };
@@ -172,10 +178,7 @@ TEST(DevicePictureShelfTest, ViewsAtOnePlaceWithinAPixelShareOnePicture)
 {
     ui::DevicePictureShelf shelf;
     int calls = 0;
-    const auto drawing = [&](QPainter& p) {
-        ++calls;
-        drawCard(p);
-    };
+    const auto drawing = countedCard(calls);
     struct Step {
         const char* name;
         QTransform world;
