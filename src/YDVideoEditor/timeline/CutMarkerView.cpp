@@ -15,9 +15,11 @@ constexpr double noOverlap = 0.0005;
 constexpr double edgeWidth = 1.5;
 } // namespace
 
-CutMarkerView::CutMarkerView(YDVideoEditModel::EditCut cut, EditorTheme theme)
+CutMarkerView::CutMarkerView(YDVideoEditModel::EditCut cut, EditorTheme theme,
+                             std::shared_ptr<ui::DevicePictureShelf> pictures)
     : cut_(std::move(cut))
     , theme_(std::move(theme))
+    , pictures_(std::move(pictures))
 {
 }
 
@@ -55,7 +57,10 @@ void CutMarkerView::configure(int index, bool selected, double overlap)
     }
     fill_ = fill;
     edge_ = edge;
-    iconTint_ = tint.qColor();
+    if (const QColor tinted = tint.qColor(); tinted != iconTint_) {
+        iconTint_ = tinted;
+        tintedIcon_ = QImage();
+    }
     body_->setNeedsDisplay();
     setAccessibilityLabel(QStringLiteral("Cut %1").arg(index + 1));
     setAccessibilityValue(overlaps ? QStringLiteral("Audio overlaps ") + QString::asprintf("%.1f", overlap) +
@@ -69,18 +74,23 @@ void CutMarkerView::configure(int index, bool selected, double overlap)
 void CutMarkerView::drawBody(QPainter& painter, const QRectF& box)
 {
     // A marker sits on every cut: a fresh antialiased edge per marker and paint is split
-    // across Qt's thread pool, so the filled, outlined square is kept as a picture.
+    // across Qt's thread pool, so the filled, outlined square is kept as a picture, one
+    // the markers share: after a cut each later marker stands where an earlier one stood.
     const ui::TraitCollection traits = body_->traitCollection();
     const QColor fill = fill_.qColor(traits);
     const QColor edge = edge_.qColor(traits);
     QByteArray key;
     QDataStream what(&key, QIODevice::WriteOnly);
-    what << fill << edge << iconTint_ << box;
-    picture_.paint(painter, box, key, [&](QPainter& into) {
-        const double radius = body_->cornerRadius();
+    const double radius = body_->cornerRadius();
+    what << fill << edge << iconTint_ << box << radius << icon_.cacheKey();
+    pictures_->paint(painter, box, key, [&](QPainter& into) {
         into.fillPath(ui::roundedRect(box, radius), fill);
-        if (!icon_.isNull())
-            into.drawImage(box.adjusted(3, 3, -3, -3), ui::tintedMask(icon_, iconTint_));
+        if (!icon_.isNull()) {
+            // Tinted once a colour: every later marker drawn again at a new place reuses it.
+            if (tintedIcon_.isNull())
+                tintedIcon_ = ui::tintedMask(icon_, iconTint_);
+            into.drawImage(box.adjusted(3, 3, -3, -3), tintedIcon_);
+        }
         const double half = edgeWidth / 2;
         const QPainterPath outline = ui::roundedRect(box.adjusted(half, half, -half, -half), std::max(0.0, radius - half));
         const auto stroke = [&](QPainter& on, const QColor& colour) {

@@ -7,17 +7,19 @@
 
 #include "YDVideoEditor/host/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "platform/ui/controls/DevicePicture.h"
+#include "platform/ui/controls/DevicePictureShelf.h"
 #include "platform/ui/nodes/Node.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace YDVideoEditor {
 
 class CutMarkerView : public ui::Node {
 public:
-    CutMarkerView(YDVideoEditModel::EditCut cut, EditorTheme theme);
+    // `pictures` is shared by the timeline's markers: they all look alike.
+    CutMarkerView(YDVideoEditModel::EditCut cut, EditorTheme theme, std::shared_ptr<ui::DevicePictureShelf> pictures);
     void setUp();
 
     const YDVideoEditModel::EditCut& cut() const { return cut_; }
@@ -34,10 +36,11 @@ private:
     EditorTheme theme_;
     ui::Node* body_ = nullptr;
     QImage icon_;
+    QImage tintedIcon_; // the icon in `iconTint_`
     ui::Color fill_ = ui::Color::clear();
     ui::Color edge_ = ui::Color::clear();
     QColor iconTint_;
-    ui::DevicePicture picture_;
+    std::shared_ptr<ui::DevicePictureShelf> pictures_;
     struct Shown {
         int index = 0;
         bool selected = false;
@@ -52,6 +55,12 @@ class CutMarkersView : public ui::Node {
 public:
     CutMarkersView();
     Node* hitTest(const QPointF& point) override;
+
+    // The markers' pictures, kept for every place within a pixel they were painted at.
+    const std::shared_ptr<ui::DevicePictureShelf>& pictures() const { return pictures_; }
+
+private:
+    std::shared_ptr<ui::DevicePictureShelf> pictures_ = std::make_shared<ui::DevicePictureShelf>();
 };
 
 } // namespace YDVideoEditor

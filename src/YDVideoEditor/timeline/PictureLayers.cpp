@@ -1,5 +1,6 @@
 #include "YDVideoEditor/timeline/PictureLayers.h"
 
+#include <QCache>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -20,6 +21,43 @@ QRgb times(QRgb pixel, uint coverage)
     return qRgba(scaled(qRed(pixel)), scaled(qGreen(pixel)), scaled(qBlue(pixel)), scaled(qAlpha(pixel)));
 }
 
+// The coverage of `path` filled opaque through `transform` on clear pixels of `size`. The
+// blocks of a long timeline share a few shapes at a few places within a pixel (after a
+// cut each later block stands where an earlier one stood), so coverages are kept by the
+// exact inputs that make them.
+QImage coverageOf(const QPainterPath& path, const QTransform& transform, QSize size, QPainter::RenderHints hints)
+{
+    QByteArray name;
+    name.reserve(qsizetype(path.elementCount() * 20 + 100));
+    const auto put = [&name](const auto& value) { name.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    put(int(path.fillRule()));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        put(int(element.type));
+        put(element.x);
+        put(element.y);
+    }
+    for (double value : {transform.m11(), transform.m12(), transform.m13(), transform.m21(), transform.m22(),
+                         transform.m23(), transform.m31(), transform.m32(), transform.m33()})
+        put(value);
+    put(size.width());
+    put(size.height());
+    put(int(hints));
+    // Main thread only, as the layers are; a few megabytes at most.
+    static QCache<QByteArray, QImage> kept(4 << 20);
+    if (const QImage* found = kept.object(name))
+        return *found;
+    QImage coverage(size, QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    QPainter fill(&coverage);
+    fill.setRenderHints(hints);
+    fill.setTransform(transform);
+    fill.fillPath(path, QColor(0, 0, 0));
+    fill.end();
+    kept.insert(name, new QImage(coverage), qsizetype(coverage.sizeInBytes()));
+    return coverage;
+}
+
 } // namespace
 
 PictureLayers::PictureLayers(QPainter& into) : into_(into)
@@ -32,12 +70,7 @@ void PictureLayers::setClip(const QPainterPath& clip)
 {
     // Filled opaque on the engine's own format: an 8-bit mask would take its slower,
     // pooled blend.
-    clip_ = QImage(static_cast<QImage*>(into_.device())->size(), QImage::Format_ARGB32_Premultiplied);
-    clip_.fill(Qt::transparent);
-    QPainter coverage(&clip_);
-    coverage.setRenderHints(into_.renderHints());
-    coverage.setTransform(into_.transform());
-    coverage.fillPath(clip, QColor(0, 0, 0));
+    clip_ = coverageOf(clip, into_.transform(), static_cast<QImage*>(into_.device())->size(), into_.renderHints());
 }
 
 void PictureLayers::draw(const QRectF& area, const std::function<void(QPainter&)>& paint, int alpha,
@@ -56,14 +89,9 @@ void PictureLayers::draw(const QRectF& area, const std::function<void(QPainter&)
     paint(draw);
     draw.end();
     QImage within;
-    if (!edges.isEmpty()) {
-        within = QImage(layer.size(), QImage::Format_ARGB32_Premultiplied);
-        within.fill(Qt::transparent);
-        QPainter coverage(&within);
-        coverage.setRenderHints(into_.renderHints());
-        coverage.setTransform(into_.transform() * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
-        coverage.fillPath(edges, QColor(0, 0, 0));
-    }
+    if (!edges.isEmpty())
+        within = coverageOf(edges, into_.transform() * QTransform::fromTranslate(-pixels.x(), -pixels.y()), layer.size(),
+                            into_.renderHints());
     const uint fade = uint(std::clamp(alpha, 0, 255));
     // The sizes and rows read once: asked of the image per pixel, they were most of the
     // walk's time on a long timeline's first paint.

@@ -339,7 +339,7 @@ void TimelineView::refreshCutMarkers()
     for (const auto& cut : cuts) {
         CutMarkerView* marker = markers.value(cut.cut);
         if (!marker) {
-            marker = markersView_->add<CutMarkerView>(cut.cut, theme_);
+            marker = markersView_->add<CutMarkerView>(cut.cut, theme_, markersView_->pictures());
             marker->setUp();
             const ui::OwnerWatch alive = life_.watch();
             const auto editCut = cut.cut;

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace YDVideoEditor {
 namespace {
 
@@ -61,6 +63,70 @@ TEST(PictureLayersTest, LayersEndAsTheEnginesClipAndFadeEndThem)
             });
         }
         EXPECT_LE(ui::test::largestChannelStep(fresh, layered), 3);
+    }
+}
+
+// Clip and edge coverages are kept by what makes them: shapes a fraction of a pixel apart,
+// of another radius or at another ratio each clip as the engine clips them, first drawn
+// and again when kept.
+TEST(PictureLayersTest, EachClipAndEdgeCoversAsItsOwnShapeDoes)
+{
+    struct Shape {
+        const char* name;
+        QRectF box;
+        double radius;
+        double ratio;
+        QPointF moved; // by the painter, as a block placed by its parent is
+    };
+    const Shape shapes[] = {
+        {"a block", QRectF(20.4, 10, 6.7, 56), 6, 1, {}},
+        {"a quarter pixel on", QRectF(20.65, 10, 6.7, 56), 6, 1, {}},
+        {"moved a quarter pixel", QRectF(20.4, 10, 6.7, 56), 6, 1, {0.25, 0}},
+        {"moved three and a half pixels", QRectF(20.4, 10, 6.7, 56), 6, 1, {3.5, 0}},
+        {"wider", QRectF(20.4, 10, 7.7, 56), 6, 1, {}},
+        {"another radius", QRectF(20.4, 10, 6.7, 56), 3, 1, {}},
+        {"at ratio 2", QRectF(20.4, 10, 6.7, 56), 6, 2, {}},
+    };
+    const QColor fill(40, 160, 200);
+    const QColor band(10, 10, 12);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(::testing::Message() << shape.name << ", pass " << pass);
+            QPainterPath clip;
+            clip.addRoundedRect(shape.box, shape.radius, shape.radius);
+            QPainterPath edges;
+            edges.addRect(shape.box);
+            QImage fresh = target(shape.ratio);
+            {
+                QPainter painter(&fresh);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(shape.moved);
+                painter.setClipPath(clip);
+                painter.fillRect(shape.box.adjusted(-2, 0, 2, 0), fill);
+                painter.fillRect(shape.box.adjusted(0, 30, 0, 0), band);
+            }
+            QImage layered = target(shape.ratio);
+            {
+                QPainter painter(&layered);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(shape.moved);
+                ui::DevicePicture picture;
+                picture.paint(painter, QRectF(0, 0, 200, 120), {}, [&](QPainter& into) {
+                    PictureLayers layers(into);
+                    layers.setClip(clip);
+                    layers.draw(shape.box.adjusted(-2, 0, 2, 0), [&](QPainter& layer) {
+                        layer.fillRect(shape.box.adjusted(-2, 0, 2, 0), fill);
+                    });
+                    // Filled over whole pixels, ending at the shape's sides through its edges.
+                    const QRectF whole = shape.box.adjusted(0, 30, 0, 0);
+                    const QRectF pixels(QPointF(std::floor(whole.left()), whole.top()),
+                                        QPointF(std::ceil(whole.right()), whole.bottom()));
+                    layers.draw(pixels, [&](QPainter& layer) { layer.fillRect(pixels, band); }, 255, edges);
+                });
+            }
+            // A clip within a pixel of its own rounds apart from the engine's by a step more.
+            EXPECT_LE(ui::test::largestChannelStep(fresh, layered), 4);
+        }
     }
 }
 

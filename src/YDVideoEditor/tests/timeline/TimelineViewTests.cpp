@@ -265,7 +265,7 @@ TEST(TimelineEmptySpotTest, ActivationWithoutCallbackIsNotHandled)
 {
     // An empty spot and a cut marker report an activation handled only when someone acts.
     EmptySpotView spot(standardTheme());
-    CutMarkerView marker(YDVideoEditModel::EditCut{id(1), id(2)}, standardTheme());
+    CutMarkerView marker(YDVideoEditModel::EditCut{id(1), id(2)}, standardTheme(), std::make_shared<ui::DevicePictureShelf>());
     marker.setUp();
     struct Case {
         const char* name;
@@ -791,6 +791,46 @@ TEST(TimelineBlockTest, ACutRepaintsOnlyWhatMoved)
     EXPECT_FALSE(regions.painted.isEmpty());
     EXPECT_FALSE(regions.painted.intersects(before)) << "a block before the cut repainted";
     EXPECT_TRUE(shownAsPaintedAfresh(&view));
+}
+
+// Cut markers all look alike: after a cut each later marker stands where an earlier one
+// stood, so the cut draws none of them again, and the timeline shows what one made afresh
+// for the cut edit shows.
+TEST(TimelineBlockTest, ACutDrawsNoMarkerAgainAndShowsWhatAFreshTimelineShows)
+{
+    const auto media = std::make_shared<ColourMedia>();
+    std::vector<YDVideoEditModel::EditClip> clips;
+    for (int n = 1; n <= 30; ++n)
+        clips.push_back(clip(n, 7));
+    auto project = projectOf(clips);
+    // A clip 93.59 pt wide: every marker after the cut moves by a fraction of a pixel.
+    constexpr double zoom = 13.37;
+    ShownTimeline shown(QSize(1200, 300));
+    auto& view = shown.view;
+    view.media = media;
+    view.reload(project, EditorSelection::none());
+    view.setZoom(zoom);
+    ui::test::drainEvents();
+    view.repaint();
+    const auto& pictures = view.markersView()->pictures();
+    const int drawn = pictures->drawings();
+    ASSERT_GT(drawn, 0);
+
+    clips.erase(clips.begin() + 3);
+    project.clips = clips;
+    view.reloadChanged(project, EditorSelection::none());
+    ui::test::drainEvents();
+    EXPECT_EQ(pictures->drawings(), drawn);
+
+    ShownTimeline fresh(QSize(1200, 300));
+    fresh.view.media = media;
+    fresh.view.reload(project, EditorSelection::none());
+    fresh.view.setZoom(zoom);
+    ui::test::drainEvents();
+    const QRect differs =
+        ui::test::areaThatDiffers(ui::test::shownOnScreen(&view), ui::test::shownOnScreen(&fresh.view), 0);
+    EXPECT_TRUE(differs.isEmpty()) << "differs over (" << differs.x() << ", " << differs.y() << ") " << differs.width()
+                                   << " x " << differs.height();
 }
 
 TEST(TimelineBlockTest, WaveformAndShadeFollowTheFrame)

@@ -44,8 +44,11 @@ public:
     int straightPaints() const { return straight_; }
     void clear();
 
-private:
+    // The painter's mapping of `bounds` to the device with its whole-pixel offset taken
+    // out (what the kept pixels stand for), and in `area` the device pixels it covers.
     static QTransform mappingFor(const QPainter& painter, const QRectF& bounds, QRect& area);
+
+private:
     void copy(QPainter& painter, QPoint origin) const;
 
     QImage pixels_;

@@ -1,4 +1,5 @@
 #include "platform/ui/controls/DevicePicture.h"
+#include "platform/ui/controls/DevicePictureShelf.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QImage>
@@ -32,6 +33,15 @@ void drawCard(QPainter& painter)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(-5, 0, 70, 90), picture);
     painter.fillRect(QRectF(0, 45, 60, 45), QColor(0, 0, 0, 120));
+}
+
+// The card's drawing, counting its calls in `calls`.
+std::function<void(QPainter&)> countedCard(int& calls)
+{
+    return [&calls](QPainter& p) {
+        ++calls;
+        drawCard(p);
+    };
 }
 
 struct Mapping {
@@ -89,10 +99,7 @@ TEST(DevicePictureTest, DrawsAgainForNewInputsOrAMoveWithinAPixel)
 {
     ui::DevicePicture picture;
     int calls = 0;
-    const auto drawing = [&](QPainter& p) {
-        ++calls;
-        drawCard(p);
-    };
+    const auto drawing = countedCard(calls);
     const auto paintAt = [&](QTransform world, const char* key) {
         painted({"", 1, world, 1}, [&](QPainter& p) { picture.paint(p, frame, key, drawing); });
     };
@@ -163,6 +170,57 @@ TEST(DevicePictureTest, WhatACopyCannotShowIsDrawnStraight)
                   p.restore();
               })),
               2);
+}
+
+// Views drawing alike share the shelf's pictures: one standing where another stood,
+// within a pixel, copies what that one drew, and shows what a picture of its own shows.
+TEST(DevicePictureShelfTest, ViewsAtOnePlaceWithinAPixelShareOnePicture)
+{
+    ui::DevicePictureShelf shelf;
+    int calls = 0;
+    const auto drawing = countedCard(calls);
+    struct Step {
+        const char* name;
+        QTransform world;
+        const char* key;
+        int calls;
+    };
+    const Step steps[] = {
+        {"the first view", QTransform::fromTranslate(10.25, 3), "a", 1},
+        {"a second three pixels on", QTransform::fromTranslate(13.25, 3), "a", 1},
+        {"another place within a pixel", QTransform::fromTranslate(13.75, 3), "a", 2},
+        {"the first place again, far off", QTransform::fromTranslate(40.25, 20), "a", 2},
+        {"other inputs there", QTransform::fromTranslate(40.25, 20), "b", 3},
+        {"the second place again", QTransform::fromTranslate(1.75, 0), "a", 3},
+        {"another scale", QTransform(0.5, 0, 0, 0.5, 1.75, 0), "a", 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const Mapping mapping{step.name, 1, step.world, 1};
+        const QImage shared = painted(mapping, [&](QPainter& p) { shelf.paint(p, frame, step.key, drawing); });
+        ui::DevicePicture own;
+        EXPECT_EQ(shared, painted(mapping, [&](QPainter& p) { own.paint(p, frame, step.key, drawCard); }));
+        EXPECT_EQ(calls, step.calls);
+    }
+    EXPECT_EQ(shelf.drawings(), 4);
+    EXPECT_EQ(shelf.size(), 4);
+}
+
+TEST(DevicePictureShelfTest, KeepsNoMoreThanItsCapacityGivingUpTheLongestUnpainted)
+{
+    ui::DevicePictureShelf shelf(4);
+    const auto paintAt = [&](double x) {
+        painted({"", 1, QTransform::fromTranslate(x, 0), 1}, [&](QPainter& p) { shelf.paint(p, frame, "a", drawCard); });
+        EXPECT_LE(shelf.size(), 4);
+    };
+    for (int place = 1; place <= 6; ++place)
+        paintAt(place * 0.125);
+    EXPECT_EQ(shelf.drawings(), 6);
+    paintAt(6 * 0.125); // the latest is kept
+    paintAt(5 * 0.125);
+    EXPECT_EQ(shelf.drawings(), 6);
+    paintAt(1 * 0.125); // the first was given up
+    EXPECT_EQ(shelf.drawings(), 7);
 }
 
 } // namespace
